@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "contest_log.h"
-#include "reference_contest.h"
-#include "scratch_folder.h"
-#include "stats_plugin.h"
-#include "utc_now.h"
+#include "tests/support/contest_log.h"
+#include "tests/reference/reference_contest.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/stats_plugin.h"
+#include "tests/support/utc_now.h"
 
 namespace velmora::bench {
+
+using namespace velmora::testing;
 namespace {
 
 constexpr std::int64_t kSizes[] = {1000, 10000, 100000, 1000000};

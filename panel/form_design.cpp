@@ -1,4 +1,4 @@
-#include "form_design.h"
+#include "panel/form_design.h"
 
 namespace velmora::panel {
 namespace {

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "mode_commands.h"
+#include "panel/mode_commands.h"
 
 namespace velmora::panel {
 

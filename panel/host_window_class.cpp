@@ -1,6 +1,6 @@
-#include "host_window_class.h"
+#include "panel/host_window_class.h"
 
-#include "panel_names.h"
+#include "panel/panel_names.h"
 
 namespace velmora::panel {
 

@@ -1,4 +1,4 @@
-#include "mode_commands.h"
+#include "panel/mode_commands.h"
 
 namespace velmora::panel {
 namespace {

@@ -1,6 +1,6 @@
-#include "mode_panel.h"
+#include "panel/mode_panel.h"
 
-#include "panel_names.h"
+#include "panel/panel_names.h"
 
 namespace velmora::panel {
 namespace {

@@ -14,9 +14,9 @@
 // succeeds the host merely refused the call, and the panel goes on.
 #pragma once
 
-#include "host_connection.h"
-#include "mode_commands.h"
-#include "panel_desktop.h"
+#include "panel/host_connection.h"
+#include "panel/mode_commands.h"
+#include "panel/panel_desktop.h"
 
 namespace velmora::panel {
 

@@ -1,4 +1,4 @@
-#include "twips.h"
+#include "panel/twips.h"
 
 namespace velmora::panel {
 namespace {

@@ -1,21 +1,28 @@
-// Platform: everything the operating system does for the plug-in, behind one
-// small interface, so that the contest logic never calls the OS itself and
-// tests can swap in a fake or inject a single failure.
+// Platform: everything the operating system does for the plug-in and the
+// command-line tools, behind one small interface, so that the contest logic
+// never calls the OS itself and tests can swap in a fake or inject a single
+// failure.
 //
 // Paths are given as the host writes them, relative to the current directory
 // and with backslashes ("Plugins\\KORVA.ini"); the POSIX implementation reads a
-// backslash as the folder separator.
+// backslash as the folder separator. Every failure comes back as a Status
+// naming the file and the OS's reason.
+//
+// No method name here is one that <windows.h> defines as a macro
+// (ReplaceFile, WriteProfileString, CreateFile, ...): such a name would be
+// renamed in the files that include it and nowhere else.
 //
 //   Platform& os = SystemPlatform();
-//   auto file = os.CreateOutputFile("error.ubn");
-//   if (file) file->Append("VELMORA TEST UBN file UA3ABC\r\n\r\n");
+//   std::unique_ptr<OutputFile> file;
+//   if (os.CreateOutputFile("error.ubn", &file).ok()) file->Append("...\r\n");
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "date_time.h"
+#include "contest/date_time.h"
+#include "platform/status.h"
 
 namespace velmora {
 
@@ -23,13 +30,15 @@ namespace velmora {
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  // Appends the bytes unchanged. False on a write error.
-  virtual bool Append(std::string_view bytes) = 0;
+  // Appends the bytes unchanged. A failure (disk full) sticks: later calls
+  // fail too.
+  virtual Status Append(std::string_view bytes) = 0;
   // Hands everything appended so far to the OS, so that it survives the end
-  // of this process. False on error.
-  virtual bool Flush() = 0;
-  // Flushes and closes. False when anything failed; later calls fail too.
-  virtual bool Close() = 0;
+  // of this process.
+  virtual Status Flush() = 0;
+  // Flushes and closes; fails when anything failed since the file was
+  // opened. Later calls fail too.
+  virtual Status Close() = 0;
 };
 
 class Platform {
@@ -37,28 +46,29 @@ class Platform {
   virtual ~Platform() = default;
 
   // Creates `path`, or truncates it, for writing bytes without any newline
-  // translation; other programs may open it meanwhile. Null when it cannot be
-  // opened (bad name, missing folder, no permission).
-  virtual std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) = 0;
+  // translation; other programs may open it meanwhile. On failure (bad name,
+  // missing folder, no permission) *file is null.
+  virtual Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;
 
   // Reads the whole of `path` into *bytes. A missing file is created empty and
-  // reads as empty. False, with *bytes empty, when it can be neither read nor
-  // created.
-  virtual bool ReadOrCreateFile(const std::string& path, std::string* bytes) = 0;
+  // reads as empty. On failure, when it can be neither read nor created,
+  // *bytes is empty.
+  virtual Status ReadOrCreateFile(const std::string& path, std::string* bytes) = 0;
 
-  // Moves `from` over `to`, replacing `to` if it exists. False when refused
-  // (for example `to` is open elsewhere without sharing); both files then stay.
-  virtual bool ReplaceFile(const std::string& from, const std::string& to) = 0;
+  // Moves `from` over `to`, replacing `to` if it exists. On failure (for
+  // example `to` is open elsewhere without sharing) both files stay.
+  virtual Status RenameOver(const std::string& from, const std::string& to) = 0;
 
-  // Deletes `path`. False when it did not exist or could not be deleted.
-  virtual bool RemoveFile(const std::string& path) = 0;
+  // Deletes `path`. Fails when it did not exist or could not be deleted.
+  virtual Status RemoveFile(const std::string& path) = 0;
 
   // The current time of the system's UTC clock.
   virtual DateTime UtcNow() = 0;
 
   // Starts the program named by a Windows relative command line such as
   // ".\\Plugins\\Pelkar.exe" and returns at once, without waiting for it and
-  // without leaving anything behind to be reaped. Failures are not reported.
+  // without leaving anything behind to be reaped. Failures are not reported:
+  // the host has nobody to tell.
   virtual void StartProgram(const std::string& commandLine) = 0;
 
   // Shows `text` to the operator in a message box with an OK button and the
@@ -68,14 +78,14 @@ class Platform {
   // Value of `key` in `[section]` of the private-profile (INI) file `path`,
   // at most kProfileValueLimit bytes; `fallback` when the file, the section or
   // the key is missing.
-  virtual std::string ReadProfileString(const std::string& path, const std::string& section,
-                                        const std::string& key, const std::string& fallback) = 0;
+  virtual std::string ReadProfileValue(const std::string& path, const std::string& section,
+                                       const std::string& key, const std::string& fallback) = 0;
 
   // Sets `key` in `[section]` of `path`, creating the file, section or key as
-  // needed and keeping every other line. False when the file cannot be
-  // written (for example its folder is missing); nothing is created then.
-  virtual bool WriteProfileString(const std::string& path, const std::string& section,
-                                  const std::string& key, const std::string& value) = 0;
+  // needed and keeping every other line. On failure (its folder is missing,
+  // the file cannot be written) nothing is created and the old file stays.
+  virtual Status WriteProfileValue(const std::string& path, const std::string& section,
+                                   const std::string& key, const std::string& value) = 0;
 
   static constexpr std::size_t kProfileValueLimit = 9999;
 };

@@ -7,6 +7,7 @@
 //   std::string ini = UpdateProfileText("", "Settings", "Claimed", "20");
 //   // ini == "[Settings]\r\nClaimed=20\r\n"
 //   LookUpProfileText(ini, "settings", "CLAIMED");  // "20"
+// Private to the platform library (and to the platforms of its tests).
 #pragma once
 
 #include <optional>

@@ -1,49 +1,72 @@
-#include "stdio_file.h"
+#include "platform/stdio_file.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace velmora {
 
-bool StdioFile::Append(std::string_view bytes) {
-  if (!file_) return false;
+Status ErrnoStatus(const std::string& path, int error) {
+  return Status::Failure(path, error != 0 ? std::strerror(error) : "unknown error");
+}
+
+Status StdioFile::Append(std::string_view bytes) {
+  if (!file_) return Status::Failure(path_, "already closed");
+  if (!failure_.ok()) return failure_;
+  errno = 0;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-    failed_ = true;
+    failure_ = ErrnoStatus(path_, errno);
   }
-  return !failed_;
+  return failure_;
 }
 
-bool StdioFile::Flush() {
-  if (!file_) return false;
-  if (std::fflush(file_.get()) != 0) failed_ = true;
-  return !failed_;
+Status StdioFile::Flush() {
+  if (!file_) return Status::Failure(path_, "already closed");
+  if (!failure_.ok()) return failure_;
+  errno = 0;
+  if (std::fflush(file_.get()) != 0) failure_ = ErrnoStatus(path_, errno);
+  return failure_;
 }
 
-bool StdioFile::Close() {
-  if (!file_) return false;
-  const bool flushed = Flush();
+Status StdioFile::Close() {
+  if (!file_) return Status::Failure(path_, "already closed");
+  Status flushed = Flush();
+  errno = 0;
   const bool closed = std::fclose(file_.release()) == 0;
-  return flushed && closed;
+  if (!flushed.ok()) return flushed;
+  return closed ? Status() : ErrnoStatus(path_, errno);
 }
 
-std::unique_ptr<OutputFile> CreateStdioFile(const std::string& osPath) {
-  ScopedFile file(std::fopen(osPath.c_str(), "wb"));
-  if (!file) return nullptr;
-  return std::make_unique<StdioFile>(std::move(file));
+Status CreateStdioFile(const std::string& osPath, const std::string& path, std::unique_ptr<OutputFile>* file) {
+  file->reset();
+  errno = 0;
+  ScopedFile stream(std::fopen(osPath.c_str(), "wb"));
+  if (!stream) return ErrnoStatus(path, errno);
+  *file = std::make_unique<StdioFile>(std::move(stream), path);
+  return Status();
 }
 
-bool ReadOrCreateStdioFile(const std::string& osPath, std::string* bytes) {
+Status ReadWhole(std::FILE* file, const std::string& path, std::string* bytes) {
+  bytes->clear();
+  char buffer[4096];
+  std::size_t got;
+  errno = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, got);
+  if (std::ferror(file)) {
+    bytes->clear();
+    return ErrnoStatus(path, errno);
+  }
+  return Status();
+}
+
+Status ReadOrCreateStdioFile(const std::string& osPath, const std::string& path, std::string* bytes) {
   bytes->clear();
   // "ab+" opens for reading and creates the file when it is missing, without
   // touching what it holds.
+  errno = 0;
   ScopedFile file(std::fopen(osPath.c_str(), "ab+"));
-  if (!file) return false;
+  if (!file) return ErrnoStatus(path, errno);
   std::rewind(file.get());
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes->append(buffer, got);
-  if (std::ferror(file.get())) {
-    bytes->clear();
-    return false;
-  }
-  return true;
+  return ReadWhole(file.get(), path, bytes);
 }
 
 }  // namespace velmora

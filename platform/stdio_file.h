@@ -1,12 +1,15 @@
 // StdioFile: an OutputFile over a C stream opened in binary mode, shared by
-// both platforms (the path is already in the OS's own form here).
+// both platforms. Private to the platform library.
+//
+// Each function takes the path twice: `osPath` in the OS's own form, to
+// open, and `path` as the caller named it, for the failure's Status.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace velmora {
 
@@ -15,22 +18,29 @@ struct FileCloser {
 };
 using ScopedFile = std::unique_ptr<std::FILE, FileCloser>;
 
+// The Status of a failed C library call on `path`, from errno.
+Status ErrnoStatus(const std::string& path, int error);
+
 class StdioFile final : public OutputFile {
  public:
-  explicit StdioFile(ScopedFile file) : file_(std::move(file)) {}
-  bool Append(std::string_view bytes) override;
-  bool Flush() override;
-  bool Close() override;
+  StdioFile(ScopedFile file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
+  Status Append(std::string_view bytes) override;
+  Status Flush() override;
+  Status Close() override;
 
  private:
   ScopedFile file_;
-  bool failed_ = false;
+  std::string path_;
+  Status failure_;  // the first failure; it sticks
 };
 
-// Creates or truncates `osPath` for binary writing; null when refused.
-std::unique_ptr<OutputFile> CreateStdioFile(const std::string& osPath);
+// Creates or truncates `osPath` for binary writing.
+Status CreateStdioFile(const std::string& osPath, const std::string& path, std::unique_ptr<OutputFile>* file);
 
 // Reads `osPath` whole, creating it empty when missing.
-bool ReadOrCreateStdioFile(const std::string& osPath, std::string* bytes);
+Status ReadOrCreateStdioFile(const std::string& osPath, const std::string& path, std::string* bytes);
+
+// Reads the open stream to its end into *bytes.
+Status ReadWhole(std::FILE* file, const std::string& path, std::string* bytes);
 
 }  // namespace velmora

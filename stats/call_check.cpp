@@ -1,9 +1,11 @@
-#include "call_check.h"
+#include "stats/call_check.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "regions.h"
+#include "contest/call_check.h"
+#include "contest/round.h"
+#include "stats/contest_state.h"
 
 namespace velmora {
 
@@ -19,23 +21,12 @@ std::string RoundRefusalMessage(std::string_view call, bool russian) {
 }
 
 int CheckCall(const ContestState& state, const CallCheckRequest& request, std::string* message) {
-  const bool russian = IsRussianPrefix(request.dxccPrefix);
-  std::string region;
-  if (russian) {
-    const std::string call(request.call);
-    if (const char* code = RegionOfCall(call.c_str())) region = code;
-  }
-
   // Only the hour of the day and the half of the hour count, never the date.
-  const auto nowUtc = state.platform.UtcNow().Civil();
-  if (nowUtc && state.log.HasInRound(request.call, request.band, request.mode, nowUtc->hour, nowUtc->minute)) {
-    *message = RoundRefusalMessage(request.call, state.russianMessages);
-    return 0;
-  }
-
-  const bool worked = russian ? state.log.HasRegionOnBand(request.band, region)
-                              : state.log.HasPrefixOnBand(request.band, request.dxccPrefix);
-  return worked ? 1 : 2;
+  const DateTime nowUtc = state.platform.UtcNow();
+  const CallQuery query{request.call, request.mode, request.dxccPrefix, request.band};
+  const CallAnswer answer = JudgeCall(state.log, query, RoundOfDay(nowUtc));
+  if (answer == CallAnswer::kRepeatInRound) *message = RoundRefusalMessage(request.call, state.russianMessages);
+  return static_cast<int>(answer);
 }
 
 void CopyMessage(const std::string& message, char* buffer) {

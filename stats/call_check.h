@@ -1,5 +1,6 @@
-// The call check: while the operator types a callsign, the host asks whether
-// the station may be worked now and whether it would be a new multiplier.
+// The call check as the host asks for it: while the operator types a
+// callsign, may the station be worked now, and would it be a new multiplier?
+// The round is read from the platform's UTC clock.
 //
 //   CallCheckRequest request{.call = "UA3ABC", .mode = "CW", .dxccPrefix = "UA", .band = "80"};
 //   std::string message;
@@ -12,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "contest_state.h"
-
 namespace velmora {
+
+struct ContestState;
 
 struct CallCheckRequest {
   std::string_view call;

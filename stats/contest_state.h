@@ -1,16 +1,16 @@
 // ContestState: everything the plug-in remembers between two calls of the
 // host. The exported functions forward to the one instance the library holds;
-// tests build their own over a fake platform.
+// tests build their own over a fake platform and a scripted dialog.
 #pragma once
 
 #include <string>
 
-#include "band_list.h"
-#include "error_log.h"
-#include "platform.h"
-#include "qso_log.h"
-#include "station.h"
-#include "station_dialog.h"
+#include "contest/band_list.h"
+#include "contest/qso_log.h"
+#include "contest/station_info.h"
+#include "platform/platform.h"
+#include "platform/station_dialog.h"
+#include "stats/error_log.h"
 
 namespace velmora {
 

@@ -8,14 +8,15 @@
 //
 //   ErrorLog errors;
 //   errors.Open(platform, "UA3ABC");   // "VELMORA TEST UBN file UA3ABC\r\n\r\n"
-//   errors.Write(RefusedQsoLine(...));
+//   errors.Write(RefusedQsoLine(qso, kNoRxNumber));
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform.h"
+#include "contest/date_time.h"
+#include "platform/platform.h"
 
 namespace velmora {
 
@@ -32,8 +33,6 @@ class ErrorLog {
   // successful Open.
   void Open(Platform& platform, std::string_view myCall);
 
-  bool IsOpen() const { return file_ != nullptr; }
-
   // Appends `text`, each line feed as CR LF, and flushes it; does nothing
   // when no file is open.
   void Write(std::string_view text);
@@ -46,7 +45,7 @@ class ErrorLog {
 struct RefusedQso {
   unsigned freqHz = 0;
   std::string_view mode;
-  std::string_view dateTimeText;  // the QSO time's default text
+  DateTime time;
   std::string_view myCall;
   std::string_view rstSent;
   std::string_view exchSent;
@@ -58,9 +57,8 @@ struct RefusedQso {
 // One refused-QSO line, `reason` (one of the two above) included.
 std::string RefusedQsoLine(const RefusedQso& qso, std::string_view reason);
 
-// "YYYY-MM-DD HHMM" cut out of a date-time text "D.MM.YYYY H:MM:SS" (day and
-// hour of one or two digits); the seconds are dropped. Empty when the text is
-// not of that form, for example the empty text of a null time.
-std::string ErrorLogDateField(std::string_view dateTimeText);
+// "YYYY-MM-DD HHMM" of a QSO time, the seconds dropped; empty when the time
+// is not valid.
+std::string ErrorLogDateField(const DateTime& time);
 
 }  // namespace velmora

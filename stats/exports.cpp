@@ -4,13 +4,13 @@
 //
 // STATS_EXPORT makes a function visible outside the library; STATS_CALL is the
 // host's calling convention (cdecl). The build sets both.
-#include "call_check.h"
-#include "contest_state.h"
-#include "exchange.h"
-#include "host_text.h"
-#include "intake.h"
-#include "reset.h"
-#include "score.h"
+#include "contest/exchange.h"
+#include "stats/call_check.h"
+#include "stats/contest_state.h"
+#include "stats/host_text.h"
+#include "stats/intake.h"
+#include "stats/reset.h"
+#include "stats/result.h"
 
 using velmora::DateTime;
 using velmora::HostText;

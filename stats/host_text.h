@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "date_time.h"
+#include "contest/date_time.h"
 
 namespace velmora {
 

@@ -1,38 +1,18 @@
-#include "intake.h"
+#include "stats/intake.h"
 
-#include <string>
-
-#include "contest_modes.h"
-#include "regions.h"
-#include "text_format.h"
+#include "contest/intake.h"
+#include "stats/contest_state.h"
 
 namespace velmora {
 namespace {
 
 void RecordRefusal(ContestState& state, const QsoRequest& qso, std::string_view reason) {
-  const std::string dateTimeText = qso.time.Format();
-  const RefusedQso refused{qso.freqHz, qso.mode,  dateTimeText, qso.myCall, qso.rstSent,
-                           qso.exchSent, qso.call, qso.rstRcvd,  qso.exchRcvd};
+  const RefusedQso refused{qso.freqHz, qso.mode,  qso.time, qso.myCall, qso.rstSent,
+                           qso.exchSent, qso.call, qso.rstRcvd, qso.exchRcvd};
   state.errorLog.Write(RefusedQsoLine(refused, reason));
 }
 
-}  // namespace
-
-bool IsContestMode(std::string_view mode) { return FindContestMode(mode) != nullptr; }
-
-int AddQso(ContestState& state, const QsoRequest& qso) {
-  if (!IsContestMode(qso.mode)) {
-    RecordRefusal(state, qso, kNoContestMode);
-    return 0;
-  }
-  if (qso.exchRcvd.empty() || qso.exchSent.empty()) {
-    RecordRefusal(state, qso, kNoRxNumber);
-    return 0;
-  }
-  // The band is listed before the region check, so a refused Russian station
-  // still names its band.
-  state.bands.Add(qso.band);
-
+QsoRecord RecordOf(const QsoRequest& qso) {
   QsoRecord record;
   record.call = qso.call;
   record.dxccPrefix = qso.dxccPrefix;
@@ -45,16 +25,26 @@ int AddQso(ContestState& state, const QsoRequest& qso) {
   record.exchSent = qso.exchSent;
   record.freqKHz = static_cast<std::int32_t>(qso.freqHz / 1000);
   record.time = qso.time;
+  return record;
+}
 
-  if (IsRussianPrefix(qso.dxccPrefix)) {
-    const std::string call(qso.call);
-    const char* region = RegionOfCall(call.c_str());
-    if (region == nullptr) return 0;
-    record.region = TrimWhiteSpace(region);
+}  // namespace
+
+int AddQso(ContestState& state, const QsoRequest& qso) {
+  switch (TakeQso(state.log, state.bands, RecordOf(qso))) {
+    case IntakeOutcome::kLogged:
+    case IntakeOutcome::kAlreadyLogged:
+      return 1;
+    case IntakeOutcome::kNoContestMode:
+      RecordRefusal(state, qso, kNoContestMode);
+      return 0;
+    case IntakeOutcome::kNoRxNumber:
+      RecordRefusal(state, qso, kNoRxNumber);
+      return 0;
+    case IntakeOutcome::kNoRegion:
+      return 0;
   }
-
-  state.log.AppendUnlessLogged(record);
-  return 1;
+  return 0;
 }
 
 int RemoveQso(ContestState& state, const QsoRequest& qso) {

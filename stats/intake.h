@@ -1,4 +1,6 @@
-// QSO intake and removal: which logged QSOs count for the contest.
+// QSO intake and removal as the host asks for them: the contest's intake
+// rules, with a line in the ErrorLog for each QSO refused for its mode or a
+// missing exchange.
 //
 //   QsoRequest qso{.call = "UA3ABC", .mode = "CW", ...};
 //   AddQso(state, qso);      // 1: in the log; 0: refused
@@ -7,9 +9,11 @@
 
 #include <string_view>
 
-#include "contest_state.h"
+#include "contest/date_time.h"
 
 namespace velmora {
+
+struct ContestState;
 
 // The values of one QSO that the host hands over.
 struct QsoRequest {
@@ -26,10 +30,6 @@ struct QsoRequest {
   std::string_view auxText;
   std::string_view band;
 };
-
-// True for the modes of the contest: "CW", "BPSK31", "BPSK63", "BPSK62",
-// "BPSK125" and "SSB", compared exactly.
-bool IsContestMode(std::string_view mode);
 
 // 1 when the QSO is in the log afterwards (added, or an equal one was there);
 // 0 when refused: a mode outside the contest or a missing exchange (with a

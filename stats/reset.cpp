@@ -1,6 +1,8 @@
-#include "reset.h"
+#include "stats/reset.h"
 
-#include "regions.h"
+#include "contest/regions.h"
+#include "stats/contest_state.h"
+#include "stats/station_store.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +27,7 @@ int ResetContest(ContestState& state, const ResetRequest& request) {
   state.entryMode = request.entryMode;
   if (SpeaksRussian(request.myPrefix)) state.russianMessages = true;
   state.errorLog.Open(state.platform, request.myCall);
-  if (state.entryMode != 0) state.station.PrepareStation(state.platform, state.dialog, state.myCall);
+  if (state.entryMode != 0) PrepareStation(state.station, state.platform, state.dialog, state.myCall);
   return 1;
 }
 

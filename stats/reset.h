@@ -1,11 +1,16 @@
 // Starting or restarting the contest, and the small queries of the host.
+//
+//   ResetRequest request{.entryMode = 0, .myCall = "UA3XYZ", .myPrefix = "UA"};
+//   ResetContest(state, request);   // 1
 #pragma once
 
 #include <string_view>
 
-#include "contest_state.h"
+#include "contest/date_time.h"
 
 namespace velmora {
+
+struct ContestState;
 
 inline constexpr const char* kPanelCommandLine = ".\\Plugins\\Pelkar.exe";
 

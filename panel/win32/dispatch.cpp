@@ -1,4 +1,4 @@
-#include "dispatch.h"
+#include "panel/win32/dispatch.h"
 
 #include <vector>
 

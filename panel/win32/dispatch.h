@@ -15,7 +15,7 @@
 #include <array>
 #include <span>
 
-#include "variant.h"
+#include "panel/win32/variant.h"
 
 namespace velmora::panel {
 

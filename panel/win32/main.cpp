@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 
-#include "com_apartment.h"
-#include "mixw_connection.h"
-#include "mode_panel.h"
-#include "panel_window.h"
-#include "win32_desktop.h"
+#include "panel/win32/com_apartment.h"
+#include "panel/win32/mixw_connection.h"
+#include "panel/mode_panel.h"
+#include "panel/win32/panel_window.h"
+#include "panel/win32/win32_desktop.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   using namespace velmora::panel;

@@ -1,11 +1,11 @@
-#include "mixw_connection.h"
+#include "panel/win32/mixw_connection.h"
 
 #include <string>
 
-#include "bstr.h"
-#include "dispatch.h"
-#include "panel_names.h"
-#include "variant.h"
+#include "panel/win32/bstr.h"
+#include "panel/win32/dispatch.h"
+#include "panel/panel_names.h"
+#include "panel/win32/variant.h"
 
 namespace velmora::panel {
 namespace {

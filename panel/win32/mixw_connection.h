@@ -9,8 +9,8 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include "com_ptr.h"
-#include "host_connection.h"
+#include "panel/win32/com_ptr.h"
+#include "panel/host_connection.h"
 
 namespace velmora::panel {
 

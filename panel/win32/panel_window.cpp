@@ -1,4 +1,4 @@
-#include "panel_window.h"
+#include "panel/win32/panel_window.h"
 
 #include <windowsx.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "twips.h"
+#include "panel/twips.h"
 
 namespace velmora::panel {
 namespace {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <type_traits>
 
-#include "form_design.h"
-#include "mode_panel.h"
+#include "panel/form_design.h"
+#include "panel/mode_panel.h"
 
 namespace velmora::panel {
 

@@ -9,7 +9,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
-#include "bstr.h"
+#include "panel/win32/bstr.h"
 
 namespace velmora::panel {
 

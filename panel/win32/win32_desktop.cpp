@@ -1,9 +1,9 @@
-#include "win32_desktop.h"
+#include "panel/win32/win32_desktop.h"
 
 #include <string>
 
-#include "host_window_class.h"
-#include "panel_names.h"
+#include "panel/host_window_class.h"
+#include "panel/panel_names.h"
 
 namespace velmora::panel {
 namespace {

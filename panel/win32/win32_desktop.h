@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "panel_desktop.h"
-#include "scoped_handle.h"
+#include "panel/panel_desktop.h"
+#include "panel/win32/scoped_handle.h"
 
 namespace velmora::panel {
 

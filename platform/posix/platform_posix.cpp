@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "../platform.h"
-#include "../profile_text.h"
-#include "../stdio_file.h"
+#include "platform/platform.h"
+#include "platform/profile_text.h"
+#include "platform/stdio_file.h"
 
 namespace velmora {
 namespace {
@@ -43,19 +43,23 @@ std::string ProgramPath(const std::string& commandLine) {
 
 class PosixPlatform final : public Platform {
  public:
-  std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) override {
-    return CreateStdioFile(OsPath(path));
+  Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+    return CreateStdioFile(OsPath(path), path, file);
   }
 
-  bool ReadOrCreateFile(const std::string& path, std::string* bytes) override {
-    return ReadOrCreateStdioFile(OsPath(path), bytes);
+  Status ReadOrCreateFile(const std::string& path, std::string* bytes) override {
+    return ReadOrCreateStdioFile(OsPath(path), path, bytes);
   }
 
-  bool ReplaceFile(const std::string& from, const std::string& to) override {
-    return std::rename(OsPath(from).c_str(), OsPath(to).c_str()) == 0;
+  Status RenameOver(const std::string& from, const std::string& to) override {
+    if (::rename(OsPath(from).c_str(), OsPath(to).c_str()) != 0) return ErrnoStatus(to, errno);
+    return Status();
   }
 
-  bool RemoveFile(const std::string& path) override { return std::remove(OsPath(path).c_str()) == 0; }
+  Status RemoveFile(const std::string& path) override {
+    if (::unlink(OsPath(path).c_str()) != 0) return ErrnoStatus(path, errno);
+    return Status();
+  }
 
   DateTime UtcNow() override {
     using namespace std::chrono;
@@ -91,38 +95,37 @@ class PosixPlatform final : public Platform {
 
   void ShowMessage(const std::string& text) override { std::cerr << text << std::endl; }
 
-  std::string ReadProfileString(const std::string& path, const std::string& section,
-                                const std::string& key, const std::string& fallback) override {
-    ScopedFile file(std::fopen(OsPath(path).c_str(), "rb"));
-    if (!file) return Limit(fallback);
+  std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                               const std::string& fallback) override {
     std::string text;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+    ScopedFile file(std::fopen(OsPath(path).c_str(), "rb"));
+    if (!file || !ReadWhole(file.get(), path, &text).ok()) return Limit(fallback);
     return Limit(LookUpProfileText(text, section, key).value_or(fallback));
   }
 
-  bool WriteProfileString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& value) override {
+  Status WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
+                           const std::string& value) override {
     const std::string osPath = OsPath(path);
+    // Only a missing file starts empty: a file that exists but cannot be read
+    // is never replaced by one that lost its other values.
     std::string text;
+    errno = 0;
     if (ScopedFile in{std::fopen(osPath.c_str(), "rb")}) {
-      char buffer[4096];
-      std::size_t got;
-      while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) text.append(buffer, got);
+      if (Status read = ReadWhole(in.get(), path, &text); !read.ok()) return read;
+    } else if (errno != ENOENT) {
+      return ErrnoStatus(path, errno);
     }
     const std::string updated = UpdateProfileText(text, section, key, value);
     // Write beside the file and move it over, so a failed write never leaves
     // a cut-off settings file behind.
-    const std::string temporary = osPath + ".new";
-    auto out = CreateStdioFile(temporary);
-    if (!out) return false;
-    const bool written = out->Append(updated) && out->Close();
-    if (!written || std::rename(temporary.c_str(), osPath.c_str()) != 0) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-    return true;
+    const std::string temporary = path + ".new";
+    std::unique_ptr<OutputFile> out;
+    Status status = CreateStdioFile(OsPath(temporary), temporary, &out);
+    if (status.ok()) status = out->Append(updated);
+    if (status.ok()) status = out->Close();
+    if (status.ok() && ::rename(OsPath(temporary).c_str(), osPath.c_str()) != 0) status = ErrnoStatus(path, errno);
+    if (!status.ok() && out) ::unlink(OsPath(temporary).c_str());
+    return status;
   }
 
  private:

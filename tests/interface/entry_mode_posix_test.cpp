@@ -1,7 +1,7 @@
 // Entry mode where the plug-in has no window system: the station dialog
 // cannot be shown, the station data comes from the INI file as it stands, and
 // the result call still writes the Cabrillo entry.
-#include "stats_host.h"
+#include "tests/interface/stats_host.h"
 
 namespace velmora::testing {
 namespace {

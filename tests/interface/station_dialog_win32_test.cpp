@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "process_dialog_win32.h"
-#include "stats_host.h"
+#include "tests/interface/process_dialog_win32.h"
+#include "tests/interface/stats_host.h"
 
 namespace velmora::testing {
 namespace {

@@ -10,37 +10,12 @@
 #include <chrono>
 #include <thread>
 
-#include "plugin_library.h"
-#include "scratch_folder.h"
-#include "wait_scale.h"
+#include "tests/support/plugin_library.h"
+#include "tests/support/stats_host_api.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/waiting.h"
 
 namespace velmora::testing {
-
-// The host's date-time object: day count since 30 December 1899, then status.
-struct OleDateTime {
-  double days;
-  int status;
-};
-// 16 bytes with its padding, in the 32-bit host as well.
-static_assert(sizeof(OleDateTime) == 16);
-
-using Text = const char*;
-using Time = OleDateTime*;
-
-using ResetStats0Fn = int (*)(Text, int, Text, Time, Time, Text, Text, Text, Text, Text, Text, Text, Text, Text,
-                              Text, int, int, int, double, double, Text, Text, Text);
-using QsoDataFn = int (*)(Text, Text, Time, Time, Time, Time, unsigned, unsigned, Text, Text, Text, Text, Text,
-                          Text, Text, Text, Text, Text, Text, Text, Text, Text, Text, int, int, int, double,
-                          double, Text, Text, Text, Text, Text);
-using CheckCall0Fn = int (*)(Text, unsigned, unsigned, Text, Text, Text, Text, Text, Text, Text, Text, Text, Text,
-                             Text, int, int, int, double, double, Text, Text, Text, Text, Text, Text, Text, char*,
-                             char*);
-using IsValidExchg0Fn = int (*)(Text, Text, Text, Text, int, int, int);
-using GetResult0Fn = const char* (*)(int*);
-using GetSetNameFn = const char* (*)(int);
-using GetNumberOfSetsFn = int (*)();
-using GetExchgCountFn = int (*)(Text, Text, Text);
-using SetupSet0Fn = void (*)();
 
 // Times 2012-03-05 08:00 and 2012-03-06 08:00, and a QSO at 9:05:30.
 constexpr double kStart = 40973.0 + 8.0 / 24;

@@ -1,5 +1,5 @@
 // The entry points through the interface, on every platform.
-#include "stats_host.h"
+#include "tests/interface/stats_host.h"
 
 #include <functional>
 
@@ -118,21 +118,13 @@ TEST_F(StatsHost, TwoResetsStartThePanelOnce) {
   const std::filesystem::path panel = folder.path() / "Plugins" / kPanelFileName;
   std::filesystem::copy_file(ProgramFolder() / kStandinFileName, panel);
 
-  auto waitUntil = [](const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!condition() && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-  };
-
   ASSERT_EQ(Reset(0, "UA3XYZ", "UA"), 1);
-  waitUntil([&] { return !folder.Read("panel-starts.txt").empty(); }, ScaledWait(std::chrono::seconds(10)));
+  WaitUntil([&] { return !folder.Read("panel-starts.txt").empty(); }, ScaledWait(std::chrono::seconds(10)));
   EXPECT_EQ(folder.Read("panel-starts.txt"), "started\n");
   EXPECT_FALSE(HasUnreapedChild());
   // Once the first copy has ended, a copy running after the next reset can
   // only be a second start: seen at once however slowly it starts up.
-  EXPECT_TRUE(waitUntil([&] { return !ProgramRunning(panel); }, ScaledWait(std::chrono::seconds(10))));
+  EXPECT_TRUE(WaitUntil([&] { return !ProgramRunning(panel); }, ScaledWait(std::chrono::seconds(10))));
 
   ASSERT_EQ(Reset(0, "UA3XYZ", "UA"), 1);
   EXPECT_FALSE(ProgramRunning(panel));

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform.h"
-#include "scratch_folder.h"
+#include "platform/platform.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora {
 namespace {
@@ -17,46 +17,47 @@ TEST(SystemPlatform, WritesBytesUnchangedAndReplacesFiles) {
   Platform& os = SystemPlatform();
   std::filesystem::create_directory(folder.path() / "Plugins");
 
-  auto file = os.CreateOutputFile("Plugins\\out.txt");
+  std::unique_ptr<OutputFile> file;
+  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", &file).ok());
   ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(file->Append("line\r\nbare\nend"));
-  EXPECT_TRUE(file->Flush());
+  EXPECT_TRUE(file->Append("line\r\nbare\nend").ok());
+  EXPECT_TRUE(file->Flush().ok());
   EXPECT_EQ(folder.Read("Plugins/out.txt"), "line\r\nbare\nend");  // on disk before closing
-  EXPECT_TRUE(file->Close());
-  EXPECT_FALSE(file->Append("more"));
+  EXPECT_TRUE(file->Close().ok());
+  EXPECT_FALSE(file->Append("more").ok());
 
   // Truncates an existing file.
-  file = os.CreateOutputFile("Plugins\\out.txt");
-  ASSERT_NE(file, nullptr);
-  file->Close();
+  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", &file).ok());
+  EXPECT_TRUE(file->Close().ok());
   EXPECT_EQ(folder.Read("Plugins/out.txt"), "");
 
-  EXPECT_EQ(os.CreateOutputFile("Missing\\out.txt"), nullptr);
+  EXPECT_FALSE(os.CreateOutputFile("Missing\\out.txt", &file).ok());
+  EXPECT_EQ(file, nullptr);
   EXPECT_FALSE(folder.Exists("Missing"));
 
   folder.Write("new.tmp", "new");
   folder.Write("old.txt", "old");
-  EXPECT_TRUE(os.ReplaceFile("new.tmp", "old.txt"));
+  EXPECT_TRUE(os.RenameOver("new.tmp", "old.txt").ok());
   EXPECT_EQ(folder.Read("old.txt"), "new");
   EXPECT_FALSE(folder.Exists("new.tmp"));
-  EXPECT_FALSE(os.ReplaceFile("new.tmp", "old.txt"));
-  EXPECT_TRUE(os.RemoveFile("old.txt"));
-  EXPECT_FALSE(os.RemoveFile("old.txt"));
+  EXPECT_FALSE(os.RenameOver("new.tmp", "old.txt").ok());
+  EXPECT_TRUE(os.RemoveFile("old.txt").ok());
+  EXPECT_FALSE(os.RemoveFile("old.txt").ok());
 }
 
 TEST(SystemPlatform, ReadOrCreateMakesAMissingFileEmpty) {
   ScratchFolder folder;
   Platform& os = SystemPlatform();
   std::string bytes = "stale";
-  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes));
+  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes).ok());
   EXPECT_EQ(bytes, "");
   EXPECT_TRUE(folder.Exists("cabrillo.ini"));
 
   folder.Write("cabrillo.ini", std::string("X-A: 1\r\n\0\x1a\xff", 11));
-  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes));
+  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes).ok());
   EXPECT_EQ(bytes, std::string("X-A: 1\r\n\0\x1a\xff", 11));
 
-  EXPECT_FALSE(os.ReadOrCreateFile("Missing\\cabrillo.ini", &bytes));
+  EXPECT_FALSE(os.ReadOrCreateFile("Missing\\cabrillo.ini", &bytes).ok());
   EXPECT_EQ(bytes, "");
 }
 
@@ -105,10 +106,10 @@ TEST_F(ProfileStore, WrittenValuesReadBackUnchanged) {
       {"Claimed", "20"}, {"Name", "Ivan Petrov"}, {"SoapBox", "first<CR><LF>second"}, {"Claimed", "-1"},
       {"Email", "ua3xyz@example.org"}, {"Address", "Moscow, 1 Lenina st. 5"}};
   for (const auto& [key, value] : values) {
-    EXPECT_TRUE(os.WriteProfileString(ini, "Settings", key, value)) << key;
-    EXPECT_EQ(os.ReadProfileString(ini, "Settings", key, "(default)"), value) << key;
+    EXPECT_TRUE(os.WriteProfileValue(ini, "Settings", key, value).ok()) << key;
+    EXPECT_EQ(os.ReadProfileValue(ini, "Settings", key, "(default)"), value) << key;
   }
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Name", "(default)"), "Ivan Petrov");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Name", "(default)"), "Ivan Petrov");
   const std::string text = folder.Read("Plugins/KORVA.ini");
   EXPECT_EQ(text.substr(0, 12), "[Settings]\r\n");
   EXPECT_NE(text.find("Claimed=-1\r\n"), std::string::npos);
@@ -116,36 +117,36 @@ TEST_F(ProfileStore, WrittenValuesReadBackUnchanged) {
 }
 
 TEST_F(ProfileStore, MissingFileSectionOrKeyGivesTheDefault) {
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Name", "fallback"), "fallback");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Name", "fallback"), "fallback");
   EXPECT_FALSE(folder.Exists("Plugins/KORVA.ini"));  // reading creates nothing
   folder.Write("Plugins/KORVA.ini", "[Other]\r\nName=other\r\n");
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Name", "fallback"), "fallback");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Name", "fallback"), "fallback");
   folder.Write("Plugins/KORVA.ini", "[Settings]\r\nClub=RRC\r\n");
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Name", ""), "");
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Club", ""), "RRC");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Name", ""), "");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Club", ""), "RRC");
 }
 
 TEST_F(ProfileStore, OtherSectionsAndKeysSurviveAWrite) {
   folder.Write("Plugins/KORVA.ini", "[Other]\r\nName=other\r\n[Settings]\r\nClub=RRC\r\nClaimed=1\r\n");
-  EXPECT_TRUE(os.WriteProfileString(ini, "Settings", "Claimed", "20"));
-  EXPECT_EQ(os.ReadProfileString(ini, "Other", "Name", ""), "other");
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Club", ""), "RRC");
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "Claimed", ""), "20");
+  EXPECT_TRUE(os.WriteProfileValue(ini, "Settings", "Claimed", "20").ok());
+  EXPECT_EQ(os.ReadProfileValue(ini, "Other", "Name", ""), "other");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Club", ""), "RRC");
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Claimed", ""), "20");
   EXPECT_EQ(folder.Read("Plugins/KORVA.ini"), "[Other]\r\nName=other\r\n[Settings]\r\nClub=RRC\r\nClaimed=20\r\n");
 }
 
 TEST_F(ProfileStore, LongValuesAreCutAt9999Bytes) {
   const std::string value(12000, 'x');
-  EXPECT_TRUE(os.WriteProfileString(ini, "Settings", "SoapBox", value));
-  EXPECT_EQ(os.ReadProfileString(ini, "Settings", "SoapBox", ""), value.substr(0, 9999));
+  EXPECT_TRUE(os.WriteProfileValue(ini, "Settings", "SoapBox", value).ok());
+  EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "SoapBox", ""), value.substr(0, 9999));
 }
 
 TEST(ProfileStoreWithoutFolder, WriteFailsQuietlyAndCreatesNothing) {
   testing::ScratchFolder folder;
-  EXPECT_FALSE(SystemPlatform().WriteProfileString("Plugins\\KORVA.ini", "Settings", "Claimed", "20"));
+  EXPECT_FALSE(SystemPlatform().WriteProfileValue("Plugins\\KORVA.ini", "Settings", "Claimed", "20").ok());
   EXPECT_FALSE(folder.Exists("Plugins"));
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
-  EXPECT_EQ(SystemPlatform().ReadProfileString("Plugins\\KORVA.ini", "Settings", "Claimed", "none"), "none");
+  EXPECT_EQ(SystemPlatform().ReadProfileValue("Plugins\\KORVA.ini", "Settings", "Claimed", "none"), "none");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "call_check.h"
+#include "stats/call_check.h"
 
-#include "contest_fixture.h"
+#include "tests/stats/contest_fixture.h"
 
 namespace velmora::testing {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "contest_state.h"
-#include "fake_platform.h"
-#include "intake.h"
-#include "reset.h"
-#include "scripted_dialog.h"
+#include "stats/contest_state.h"
+#include "tests/support/fake_platform.h"
+#include "stats/intake.h"
+#include "stats/reset.h"
+#include "tests/support/scripted_dialog.h"
 
 namespace velmora::testing {
 

@@ -1,38 +1,43 @@
-#include "error_log.h"
+#include "stats/error_log.h"
 
 #include <gtest/gtest.h>
 
-#include "fake_platform.h"
+#include <limits>
+
+#include "tests/support/fake_platform.h"
 
 namespace velmora {
 namespace {
 
-TEST(ErrorLogDateField, CutsTheTextByPosition) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"05.03.2012 8:07:00", "2012-03-05 0807"},
-      {"05.03.2012 23:59:59", "2012-03-05 2359"},
-      {"5.03.2012 9:05:30", "2012-03-05 0905"},  // one-digit day: every later position one less
-      {"5.03.2012 19:05:30", "2012-03-05 1905"},
-      {"05.03.2012 0:00:00", "2012-03-05 0000"},
-      // Not of the form: empty, never bytes from outside the text.
-      {"", ""}, {"05.03", ""}, {"05.03.2012", ""}, {"05.03.2012 8", ""}, {"05.03.2012 8:07", ""},
-      {"Invalid DateTime", ""}, {"05-03-2012 8:07:00", ""},
+TEST(ErrorLogDateField, YearMonthDayHourMinuteWithoutSeconds) {
+  const std::pair<DateTime, const char*> cases[] = {
+      {DateTime::FromCivil(2012, 3, 5, 8, 7, 0), "2012-03-05 0807"},
+      {DateTime::FromCivil(2012, 3, 5, 23, 59, 59), "2012-03-05 2359"},  // seconds dropped, not rounded
+      {DateTime::FromCivil(2012, 3, 5, 9, 5, 30), "2012-03-05 0905"},
+      {DateTime::FromCivil(2012, 12, 31, 0, 0, 0), "2012-12-31 0000"},
+      {DateTime::FromCivil(100, 1, 1, 0, 0, 0), "0100-01-01 0000"},
+      // No valid time: an empty field.
+      {DateTime::Null(), ""},
+      {DateTime{40973.5, DateTimeStatus::kInvalid, 0}, ""},
+      {DateTime{std::numeric_limits<double>::quiet_NaN(), DateTimeStatus::kValid, 0}, ""},
+      {DateTime{1e300, DateTimeStatus::kValid, 0}, ""},
   };
-  for (const auto& [text, field] : cases) EXPECT_EQ(ErrorLogDateField(text), field) << text;
+  for (const auto& [time, field] : cases) EXPECT_EQ(ErrorLogDateField(time), field) << time.days;
+  // The field is what the default text shows, cut to the minute.
+  const DateTime time = DateTime::FromCivil(2012, 3, 5, 8, 7, 0);
+  EXPECT_EQ(time.Format(), "05.03.2012 8:07:00");
 }
 
 TEST(ErrorLog, EveryLineIsOnDiskAsSoonAsItIsWritten) {
   testing::FakePlatform os;
   ErrorLog errors;
-  EXPECT_FALSE(errors.IsOpen());
   errors.Write("nowhere\n");  // no file yet: nothing happens
   EXPECT_TRUE(os.files.empty());
 
   errors.Open(os, "UA3XYZ");
-  ASSERT_TRUE(errors.IsOpen());
   EXPECT_EQ(os.files["error.ubn"], "VELMORA TEST UBN file UA3XYZ\r\n\r\n");
 
-  RefusedQso qso{14025500, "RTTY", "05.03.2012 8:07:00", "UA3XYZ", "599", "001", "DL1ABC", "579", "017"};
+  RefusedQso qso{14025500, "RTTY", DateTime::FromCivil(2012, 3, 5, 8, 7, 0), "UA3XYZ", "599", "001", "DL1ABC", "579", "017"};
   errors.Write(RefusedQsoLine(qso, kNoContestMode));
   // Read before closing: the fake only shows flushed bytes.
   EXPECT_EQ(os.files["error.ubn"],

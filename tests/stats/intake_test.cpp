@@ -1,4 +1,4 @@
-#include "contest_fixture.h"
+#include "tests/stats/contest_fixture.h"
 
 namespace velmora::testing {
 namespace {

@@ -1,34 +1,15 @@
-#include "station.h"
+#include "stats/station_store.h"
 
-#include "contest_fixture.h"
+#include "tests/stats/contest_fixture.h"
 
 namespace velmora::testing {
 namespace {
-
-TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
-  struct Case {
-    const char* source;
-    const char* find;
-    const char* replacement;
-    const char* result;
-  };
-  const Case cases[] = {
-      {"aXbXc", "X", "XX", "aXXbXXc"},  // the replacement is not searched again
-      {"aaa", "aa", "b", "ba"},         // occurrences do not overlap
-      {"abc", "x", "y", "abc"},
-      {"", "x", "y", ""},
-      {"a<CR><LF>b", "<CR>", "\r", "a\r<LF>b"},
-      {"same", "a", "a", "same"},
-      {"//", "/", "", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.source, c.find, c.replacement), c.result) << c.source;
-}
 
 class StationTest : public ContestTest {
  protected:
   StationInfo station;
 
-  int Prepare(const std::string& myCall) { return station.PrepareStation(os, dialog, myCall); }
+  void Prepare(const std::string& myCall) { PrepareStation(station, os, dialog, myCall); }
   std::string& Ini() { return os.files["Plugins\\KORVA.ini"]; }
 };
 
@@ -45,7 +26,7 @@ TEST_F(StationTest, FileBaseComesFromTheResetsCallsign) {
 }
 
 TEST_F(StationTest, DefaultsWithoutAnIniFile) {
-  EXPECT_EQ(Prepare("UA3ABC"), 0);  // no dialog here: the Cancel path
+  Prepare("UA3ABC");  // no dialog here: the Cancel path
   ASSERT_EQ(dialog.shown.size(), 1u);
   const StationFields& shown = dialog.shown[0];
   EXPECT_EQ(shown.Callsign, "UA3ABC");
@@ -82,8 +63,7 @@ TEST_F(StationTest, OkStoresEscapedLinesAndPreparesHeaderForm) {
     f.Club = "RRC";
     f.Operators = "UA3ABC";
   };
-  station.QsoLines = {"old line\r\n"};
-  EXPECT_EQ(Prepare("UA3ABC"), 1);
+  Prepare("UA3ABC");
 
   EXPECT_EQ(Ini(),
             "[Settings]\r\nClaimed=20\r\nOperators=UA3ABC\r\nName=Ivan\r\nAddress=Lenina 5<CR><LF>Moscow<CR><LF>\r\n"
@@ -95,7 +75,6 @@ TEST_F(StationTest, OkStoresEscapedLinesAndPreparesHeaderForm) {
   EXPECT_EQ(station.FileBase, "UA3ABC");  // from the reset's call, not the typed one
   EXPECT_EQ(station.Category, "X-NEW");
   EXPECT_EQ(station.Claimed, "20");
-  EXPECT_TRUE(station.QsoLines.empty());
 
   // The next reset shows the lines again.
   dialog.result = StationDialog::kCancel;
@@ -120,13 +99,11 @@ TEST_F(StationTest, CancelWritesNothingButStillGivesHeaderForm) {
   for (int result : {StationDialog::kCancel, StationDialog::kCannotShow}) {
     dialog.result = result;
     dialog.typing = [](StationFields& f) { f.Name = "typed"; };
-    station.QsoLines = {"kept\r\n"};
-    EXPECT_EQ(Prepare("UA3ABC"), 0);
+    Prepare("UA3ABC");
     EXPECT_EQ(Ini(), before);
     EXPECT_EQ(station.Name, "");
     EXPECT_EQ(station.Address, "Lenina 5\r\nADDRESS: Moscow");
     EXPECT_EQ(station.SoapBox, "hello");
-    EXPECT_EQ(station.QsoLines, std::vector<std::string>{"kept\r\n"});
   }
 }
 
