@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace velmora {
@@ -91,9 +92,19 @@ std::string DateTime::Format(const char* pattern) const {
   fields.tm_yday = static_cast<int>(
       (day - sys_days{std::chrono::year{civil->year} / std::chrono::January / 1}).count());
   fields.tm_isdst = 0;
-  char text[256];
-  const std::size_t length = std::strftime(text, sizeof text, pattern, &fields);
-  return std::string(text, length);
+  // strftime gives 0 both for an empty result and for one that does not fit:
+  // grow the buffer until the result fits. No conversion writes more than a
+  // few dozen bytes, so a buffer that large for every byte of the pattern
+  // holds any result, and a 0 there is a truly empty one.
+  const std::size_t bound = (std::strlen(pattern) + 1) * 64;
+  for (std::size_t size = 256;; size *= 2) {
+    std::string text(size, '\0');
+    const std::size_t length = std::strftime(text.data(), text.size(), pattern, &fields);
+    if (length > 0 || size >= bound) {
+      text.resize(length);
+      return text;
+    }
+  }
 }
 
 int DateTime::Hour() const {

@@ -45,7 +45,8 @@ struct alignas(8) DateTime {
 
   // The default text, DD.MM.YYYY H:MM:SS; empty when Civil() gives nothing.
   std::string Format() const;
-  // strftime conversions over the calendar fields; empty when Civil() gives nothing.
+  // strftime conversions over the calendar fields, however long the result;
+  // empty when Civil() gives nothing.
   std::string Format(const char* pattern) const;
 
   // Hour 0..23 and minute 0..59, or -1 when Civil() gives nothing.

@@ -34,7 +34,6 @@ struct FormDesign {
 
 struct ButtonDesign {
   ModeButton button;
-  std::string_view name;
   std::string_view caption;
   TwipsRect place;
   int fontHundredthsOfPoint;

@@ -18,6 +18,8 @@ void WriteCabrillo(Platform& platform, const StationInfo& station, const QsoLog&
   if (platform.CreateOutputFile(temporary, &file).ok()) {
     const bool written = file->Append(text).ok() && file->Close().ok();
     if (written && platform.RenameOver(temporary, path).ok()) return;
+    // Closed before it is removed: Windows keeps an open file.
+    file.reset();
     (void)platform.RemoveFile(temporary);
     if (!written) return;  // a full disk: the old entry stays as it was
   }

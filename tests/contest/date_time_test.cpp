@@ -96,5 +96,18 @@ TEST(DateTime, PatternTextAndFieldsUseTheRoundedValue) {
   EXPECT_EQ(almostTen.Format("%H:%M:%S %j %a"), "12:10:00 065 Mon");
 }
 
+TEST(DateTime, PatternTextIsNeverCutShort) {
+  const DateTime morning = DateTime::FromCivil(2012, 3, 5, 8, 7, 0);
+  std::string pattern, expected;
+  for (int i = 0; i < 200; ++i) {
+    pattern += "%Y-%m-%d|";
+    expected += "2012-03-05|";
+  }
+  EXPECT_EQ(morning.Format(pattern.c_str()), expected);  // 2,200 bytes
+  EXPECT_EQ(morning.Format(std::string(5000, 'x').c_str()), std::string(5000, 'x'));
+  EXPECT_EQ(morning.Format("%p").empty(), false);
+  EXPECT_EQ(morning.Format(""), "");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "stats/result.h"
 
 #include "tests/stats/contest_fixture.h"
+#include "tests/support/failing_platform.h"
 
 namespace velmora::testing {
 namespace {
@@ -128,6 +129,26 @@ TEST_F(CabrilloTest, AnUnwritableFileIsNotReported) {
   ReportResult(state, &score);
   EXPECT_EQ(score, -1);
   EXPECT_EQ(Entry(), "(no file)");
+}
+
+// The entry is written beside the old one and moved over it: a failure
+// while the new one is written leaves the old entry whole and no new file.
+TEST_F(CabrilloTest, AFailureWhileTheNewEntryIsWrittenLeavesTheOldOneWhole) {
+  LogEveryMode();
+  const std::pair<FileOperation, Failure> failures[] = {
+      {FileOperation::kAppend, Failure::kShortWrite},
+      {FileOperation::kAppend, Failure::kDiskFull},
+      {FileOperation::kClose, Failure::kRefused},
+  };
+  for (const auto& [operation, failure] : failures) {
+    os.files["UA3XYZ.cbr"] = "the older entry\r\n";
+    FailingPlatform failing(os);
+    failing.FailAt(operation, 0, failure);
+    WriteCabrillo(failing, state.station, state.log, 84);
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(Entry(), "the older entry\r\n") << static_cast<int>(operation);
+    EXPECT_EQ(os.files.count("UA3XYZ.cbr.new"), 0u);
+  }
 }
 
 TEST_F(CabrilloTest, TheTypedCallsignGoesIntoTheEntryButNotIntoTheFileName) {

@@ -1,6 +1,7 @@
 #include "stats/result.h"
 
 #include "tests/stats/contest_fixture.h"
+#include "tests/support/failing_platform.h"
 
 namespace velmora::testing {
 namespace {
@@ -113,6 +114,24 @@ TEST_F(ContestTest, BeforeAnyResetTheTitleHasEmptyDatesAndCall) {
   EXPECT_EQ(text.substr(0, 48), "\t\t\tVELMORA -\r\n\t\t\t\tContestant: \r\n\tQSOs\tPoints\tObl");
   EXPECT_EQ(score, 0);
   EXPECT_EQ(os.files.count("ZZZ.cbr"), 0u);
+}
+
+TEST_F(ContestTest, ARefusedIniWriteChangesNothingElse) {
+  Reset();
+  AddQso(state, Qso());
+  const std::string before = os.files["Plugins\\KORVA.ini"] = "[Settings]\r\nName=Ivan\r\n";
+  FailingPlatform failing(os);
+  failing.FailAt(FileOperation::kProfileWrite, 0);
+  ContestState other(failing, dialog);
+  other.log.AppendUnlessLogged(state.log[0]);
+  other.bands.Add("80");
+  int score = 0;
+  const std::string text = ReportResult(other, &score);
+  EXPECT_TRUE(failing.failed());
+  EXPECT_EQ(score, 4);
+  EXPECT_EQ(other.lastScore, 4);
+  EXPECT_NE(text.find("Score: 2*(1+1) = 4"), std::string::npos) << text;
+  EXPECT_EQ(os.files["Plugins\\KORVA.ini"], before);
 }
 
 TEST_F(ContestTest, AFailedIniWriteChangesNothingElse) {
