@@ -138,8 +138,8 @@ STATS_EXPORT const char* STATS_CALL GetSetName(int index) { return velmora::SetN
 
 // Also exported as GetExchgCount0: the host calls that one with three texts,
 // which the cdecl convention lets this function ignore.
-STATS_EXPORT int STATS_CALL GetNumberOfSets() { return 1; }
-STATS_EXPORT int STATS_CALL GetExchgCount0() __attribute__((alias("GetNumberOfSets")));
+STATS_EXPORT int STATS_CALL GetNumberOfSets() noexcept { return 1; }
+STATS_EXPORT int STATS_CALL GetExchgCount0() noexcept __attribute__((alias("GetNumberOfSets")));
 
 STATS_EXPORT void STATS_CALL SetupSet0() {
   Guarded(0, [] {
