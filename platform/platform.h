@@ -14,7 +14,7 @@
 //
 //   Platform& os = SystemPlatform();
 //   std::unique_ptr<OutputFile> file;
-//   if (os.CreateOutputFile("error.ubn", &file).ok()) file->Append("...\r\n");
+//   if (os.CreateOutputFile("error.ubn", FileCreation::kTruncate, &file).ok()) file->AppendWhole("...\r\n");
 #pragma once
 
 #include <memory>
@@ -33,6 +33,10 @@ class OutputFile {
   // Appends the bytes unchanged. A failure (disk full) sticks: later calls
   // fail too.
   virtual Status Append(std::string_view bytes) = 0;
+  // Appends the bytes and hands them to the OS at once, whole or not at all:
+  // after a failure the file ends where it ended before the call, so a line
+  // is never left half-written.
+  virtual Status AppendWhole(std::string_view bytes) = 0;
   // Hands everything appended so far to the OS, so that it survives the end
   // of this process.
   virtual Status Flush() = 0;
@@ -41,22 +45,35 @@ class OutputFile {
   virtual Status Close() = 0;
 };
 
+// How CreateOutputFile treats what stands at the path already.
+enum class FileCreation {
+  // An existing file is truncated; a symbolic link there is refused, never
+  // followed, so nothing is written outside the folder through it.
+  kTruncate,
+  // Nothing may stand there yet, not even a dangling link: for a temporary
+  // file that must be this program's own.
+  kExclusive,
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Creates `path`, or truncates it, for writing bytes without any newline
+  // Creates `path` (see FileCreation) for writing bytes without any newline
   // translation; other programs may open it meanwhile. On failure (bad name,
-  // missing folder, no permission) *file is null.
-  virtual Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) = 0;
+  // missing folder, no permission, a link or something else in the way)
+  // *file is null.
+  virtual Status CreateOutputFile(const std::string& path, FileCreation creation,
+                                  std::unique_ptr<OutputFile>* file) = 0;
 
-  // Reads the whole of `path` into *bytes. A missing file is created empty and
-  // reads as empty. On failure, when it can be neither read nor created,
-  // *bytes is empty.
-  virtual Status ReadOrCreateFile(const std::string& path, std::string* bytes) = 0;
+  // Reads the whole of an existing `path` into *bytes, opening it for reading
+  // only. A missing file fails with Status::notFound(); on any failure *bytes
+  // is empty.
+  virtual Status ReadFile(const std::string& path, std::string* bytes) = 0;
 
-  // Moves `from` over `to`, replacing `to` if it exists. On failure (for
-  // example `to` is open elsewhere without sharing) both files stay.
+  // Moves `from` over `to`, replacing `to` if it exists (a link there is
+  // replaced itself, never followed). Refused when `to` is a read-only file,
+  // whose protection the replacement would lift. On failure both stay.
   virtual Status RenameOver(const std::string& from, const std::string& to) = 0;
 
   // Deletes `path`. Fails when it did not exist or could not be deleted.
@@ -83,7 +100,8 @@ class Platform {
 
   // Sets `key` in `[section]` of `path`, creating the file, section or key as
   // needed and keeping every other line. On failure (its folder is missing,
-  // the file cannot be written) nothing is created and the old file stays.
+  // the file cannot be read or written, it is read-only) nothing is created
+  // and the old file stays as it was.
   virtual Status WriteProfileValue(const std::string& path, const std::string& section,
                                    const std::string& key, const std::string& value) = 0;
 

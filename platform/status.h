@@ -23,7 +23,16 @@ class [[nodiscard]] Status {
     return status;
   }
 
+  // A failure because the file does not exist: callers that may create it
+  // tell this apart from every other failure.
+  static Status NotFound(std::string path, std::string reason) {
+    Status status = Failure(std::move(path), std::move(reason));
+    status.notFound_ = true;
+    return status;
+  }
+
   bool ok() const { return !failed_; }
+  bool notFound() const { return notFound_; }
   const std::string& path() const { return path_; }
   const std::string& reason() const { return reason_; }
 
@@ -32,6 +41,7 @@ class [[nodiscard]] Status {
 
  private:
   bool failed_ = false;
+  bool notFound_ = false;
   std::string path_;
   std::string reason_;
 };

@@ -6,7 +6,8 @@
 namespace velmora {
 
 Status ErrnoStatus(const std::string& path, int error) {
-  return Status::Failure(path, error != 0 ? std::strerror(error) : "unknown error");
+  const std::string reason = error != 0 ? std::strerror(error) : "unknown error";
+  return error == ENOENT ? Status::NotFound(path, reason) : Status::Failure(path, reason);
 }
 
 Status StdioFile::Append(std::string_view bytes) {
@@ -17,6 +18,21 @@ Status StdioFile::Append(std::string_view bytes) {
     failure_ = ErrnoStatus(path_, errno);
   }
   return failure_;
+}
+
+Status StdioFile::AppendWhole(std::string_view bytes) {
+  if (Status flushed = Flush(); !flushed.ok()) return flushed;
+  const long long before = StreamLength(file_.get());
+  if (before < 0) return failure_ = ErrnoStatus(path_, errno);
+  Status written = Append(bytes);
+  if (written.ok()) written = Flush();
+  if (written.ok()) return written;
+  // Cut off whatever part reached the file, and go on at its old end.
+  std::clearerr(file_.get());
+  if (CutStreamBack(file_.get(), before) && std::fseek(file_.get(), 0, SEEK_END) == 0) {
+    failure_ = Status();  // the file is whole again: later lines may go in
+  }
+  return written;
 }
 
 Status StdioFile::Flush() {
@@ -36,15 +52,6 @@ Status StdioFile::Close() {
   return closed ? Status() : ErrnoStatus(path_, errno);
 }
 
-Status CreateStdioFile(const std::string& osPath, const std::string& path, std::unique_ptr<OutputFile>* file) {
-  file->reset();
-  errno = 0;
-  ScopedFile stream(std::fopen(osPath.c_str(), "wb"));
-  if (!stream) return ErrnoStatus(path, errno);
-  *file = std::make_unique<StdioFile>(std::move(stream), path);
-  return Status();
-}
-
 Status ReadWhole(std::FILE* file, const std::string& path, std::string* bytes) {
   bytes->clear();
   char buffer[4096];
@@ -56,17 +63,6 @@ Status ReadWhole(std::FILE* file, const std::string& path, std::string* bytes) {
     return ErrnoStatus(path, errno);
   }
   return Status();
-}
-
-Status ReadOrCreateStdioFile(const std::string& osPath, const std::string& path, std::string* bytes) {
-  bytes->clear();
-  // "ab+" opens for reading and creates the file when it is missing, without
-  // touching what it holds.
-  errno = 0;
-  ScopedFile file(std::fopen(osPath.c_str(), "ab+"));
-  if (!file) return ErrnoStatus(path, errno);
-  std::rewind(file.get());
-  return ReadWhole(file.get(), path, bytes);
 }
 
 }  // namespace velmora

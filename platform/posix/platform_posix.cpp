@@ -41,19 +41,59 @@ std::string ProgramPath(const std::string& commandLine) {
   return path;
 }
 
+// Opens `osPath` for writing as `creation` says, never through a link.
+Status OpenForWriting(const std::string& osPath, const std::string& path, FileCreation creation,
+                      std::unique_ptr<OutputFile>* file) {
+  file->reset();
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
+                    (creation == FileCreation::kExclusive ? O_EXCL : O_TRUNC);
+  const int descriptor = ::open(osPath.c_str(), flags, 0666);
+  if (descriptor < 0) {
+    if (errno == ELOOP) return Status::Failure(path, "a symbolic link stands in its place");
+    return ErrnoStatus(path, errno);
+  }
+  ScopedFile stream(::fdopen(descriptor, "wb"));
+  if (!stream) {
+    const int error = errno;
+    ::close(descriptor);
+    return ErrnoStatus(path, error);
+  }
+  *file = std::make_unique<StdioFile>(std::move(stream), path);
+  return Status();
+}
+
+Status ReadExisting(const std::string& osPath, const std::string& path, std::string* bytes) {
+  bytes->clear();
+  ScopedFile file(std::fopen(osPath.c_str(), "rbe"));
+  if (!file) return ErrnoStatus(path, errno);
+  return ReadWhole(file.get(), path, bytes);
+}
+
+// A regular file without any write permission: replacing it would lift that.
+bool IsReadOnlyFile(const std::string& osPath) {
+  struct stat info {};
+  return ::lstat(osPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+Status Rename(const std::string& osFrom, const std::string& osTo, const std::string& to) {
+  if (IsReadOnlyFile(osTo)) return Status::Failure(to, "the file is read-only");
+  if (::rename(osFrom.c_str(), osTo.c_str()) != 0) return ErrnoStatus(to, errno);
+  return Status();
+}
+
 class PosixPlatform final : public Platform {
  public:
-  Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) override {
-    return CreateStdioFile(OsPath(path), path, file);
+  Status CreateOutputFile(const std::string& path, FileCreation creation,
+                          std::unique_ptr<OutputFile>* file) override {
+    return OpenForWriting(OsPath(path), path, creation, file);
   }
 
-  Status ReadOrCreateFile(const std::string& path, std::string* bytes) override {
-    return ReadOrCreateStdioFile(OsPath(path), path, bytes);
+  Status ReadFile(const std::string& path, std::string* bytes) override {
+    return ReadExisting(OsPath(path), path, bytes);
   }
 
   Status RenameOver(const std::string& from, const std::string& to) override {
-    if (::rename(OsPath(from).c_str(), OsPath(to).c_str()) != 0) return ErrnoStatus(to, errno);
-    return Status();
+    return Rename(OsPath(from), OsPath(to), to);
   }
 
   Status RemoveFile(const std::string& path) override {
@@ -98,32 +138,27 @@ class PosixPlatform final : public Platform {
   std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key,
                                const std::string& fallback) override {
     std::string text;
-    ScopedFile file(std::fopen(OsPath(path).c_str(), "rb"));
-    if (!file || !ReadWhole(file.get(), path, &text).ok()) return Limit(fallback);
+    if (!ReadExisting(OsPath(path), path, &text).ok()) return Limit(fallback);
     return Limit(LookUpProfileText(text, section, key).value_or(fallback));
   }
 
   Status WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& value) override {
-    const std::string osPath = OsPath(path);
     // Only a missing file starts empty: a file that exists but cannot be read
     // is never replaced by one that lost its other values.
     std::string text;
-    errno = 0;
-    if (ScopedFile in{std::fopen(osPath.c_str(), "rb")}) {
-      if (Status read = ReadWhole(in.get(), path, &text); !read.ok()) return read;
-    } else if (errno != ENOENT) {
-      return ErrnoStatus(path, errno);
-    }
-    const std::string updated = UpdateProfileText(text, section, key, value);
+    if (Status read = ReadExisting(OsPath(path), path, &text); !read.ok() && !read.notFound()) return read;
+    if (IsReadOnlyFile(OsPath(path))) return Status::Failure(path, "the file is read-only");
     // Write beside the file and move it over, so a failed write never leaves
-    // a cut-off settings file behind.
+    // a cut-off settings file behind. The new file must be our own: a stale
+    // one (or a link) left in its place goes first.
     const std::string temporary = path + ".new";
+    ::unlink(OsPath(temporary).c_str());
     std::unique_ptr<OutputFile> out;
-    Status status = CreateStdioFile(OsPath(temporary), temporary, &out);
-    if (status.ok()) status = out->Append(updated);
+    Status status = OpenForWriting(OsPath(temporary), temporary, FileCreation::kExclusive, &out);
+    if (status.ok()) status = out->Append(UpdateProfileText(text, section, key, value));
     if (status.ok()) status = out->Close();
-    if (status.ok() && ::rename(OsPath(temporary).c_str(), osPath.c_str()) != 0) status = ErrnoStatus(path, errno);
+    if (status.ok()) status = Rename(OsPath(temporary), OsPath(path), path);
     if (!status.ok() && out) ::unlink(OsPath(temporary).c_str());
     return status;
   }
@@ -136,6 +171,16 @@ class PosixPlatform final : public Platform {
 };
 
 }  // namespace
+
+long long StreamLength(std::FILE* file) {
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+bool CutStreamBack(std::FILE* file, long long length) {
+  return ::ftruncate(::fileno(file), static_cast<off_t>(length)) == 0;
+}
 
 Platform& SystemPlatform() {
   static PosixPlatform platform;

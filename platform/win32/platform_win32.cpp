@@ -1,8 +1,14 @@
 // The platform on Windows: the Win32 calls the host's own plug-ins use.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "platform/stdio_file.h"
+
+#include <cerrno>
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -20,17 +26,53 @@ Status LastErrorStatus(const std::string& path) {
   return Status::Failure(path, reason);
 }
 
+// Opens `path` for writing as `creation` says; others may read, write and
+// delete it meanwhile, as with the C library's own streams.
+Status OpenForWriting(const std::string& path, FileCreation creation, std::unique_ptr<OutputFile>* file) {
+  file->reset();
+  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      /*security=*/nullptr,
+                                      creation == FileCreation::kExclusive ? CREATE_NEW : CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, /*template=*/nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrorStatus(path);
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(handle);
+    return Status::Failure(path, "no C runtime descriptor for it");
+  }
+  ScopedFile stream(::_fdopen(descriptor, "wb"));
+  if (!stream) {
+    ::_close(descriptor);
+    return Status::Failure(path, "no C runtime stream for it");
+  }
+  *file = std::make_unique<StdioFile>(std::move(stream), path);
+  return Status();
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 class Win32Platform final : public Platform {
  public:
-  Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) override {
-    return CreateStdioFile(path, path, file);
+  Status CreateOutputFile(const std::string& path, FileCreation creation,
+                          std::unique_ptr<OutputFile>* file) override {
+    return OpenForWriting(path, creation, file);
   }
 
-  Status ReadOrCreateFile(const std::string& path, std::string* bytes) override {
-    return ReadOrCreateStdioFile(path, path, bytes);
+  Status ReadFile(const std::string& path, std::string* bytes) override {
+    bytes->clear();
+    errno = 0;
+    ScopedFile file(std::fopen(path.c_str(), "rb"));
+    if (!file) return ErrnoStatus(path, errno);
+    return ReadWhole(file.get(), path, bytes);
   }
 
   Status RenameOver(const std::string& from, const std::string& to) override {
+    if (IsReadOnlyFile(to)) return Status::Failure(to, "the file is read-only");
     if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return LastErrorStatus(to);
     return Status();
   }
@@ -66,6 +108,7 @@ class Win32Platform final : public Platform {
 
   Status WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& value) override {
+    if (IsReadOnlyFile(path)) return Status::Failure(path, "the file is read-only");
     if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str())) {
       return LastErrorStatus(path);
     }
@@ -74,6 +117,14 @@ class Win32Platform final : public Platform {
 };
 
 }  // namespace
+
+long long StreamLength(std::FILE* file) {
+  struct _stat64 info {};
+  if (::_fstat64(::_fileno(file), &info) != 0) return -1;
+  return static_cast<long long>(info.st_size);
+}
+
+bool CutStreamBack(std::FILE* file, long long length) { return ::_chsize_s(::_fileno(file), length) == 0; }
 
 Platform& SystemPlatform() {
   static Win32Platform platform;

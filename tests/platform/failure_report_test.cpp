@@ -13,8 +13,8 @@ TEST(PlatformFailures, NameTheFileAndTheReason) {
   std::unique_ptr<OutputFile> file;
   std::string bytes;
   const Status statuses[] = {
-      os.CreateOutputFile("Missing\\out.txt", &file),
-      os.ReadOrCreateFile("Missing\\cabrillo.ini", &bytes),
+      os.CreateOutputFile("Missing\\out.txt", FileCreation::kTruncate, &file),
+      os.ReadFile("Missing\\cabrillo.ini", &bytes),
       os.RenameOver("absent.new", "absent.cbr"),
       os.RemoveFile("absent.cbr"),
       os.WriteProfileValue("Missing\\KORVA.ini", "Settings", "Claimed", "20"),
@@ -35,7 +35,7 @@ TEST(PlatformFailures, NameTheFileAndTheReason) {
 TEST(PlatformFailures, AFileFailsForGoodOnceClosed) {
   testing::ScratchFolder folder;
   std::unique_ptr<OutputFile> file;
-  ASSERT_TRUE(SystemPlatform().CreateOutputFile("out.txt", &file).ok());
+  ASSERT_TRUE(SystemPlatform().CreateOutputFile("out.txt", FileCreation::kTruncate, &file).ok());
   ASSERT_TRUE(file->Close().ok());
   for (const Status& status : {file->Append("x"), file->Flush(), file->Close()}) {
     EXPECT_FALSE(status.ok());

@@ -18,7 +18,7 @@ TEST(SystemPlatform, WritesBytesUnchangedAndReplacesFiles) {
   std::filesystem::create_directory(folder.path() / "Plugins");
 
   std::unique_ptr<OutputFile> file;
-  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", &file).ok());
+  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", FileCreation::kTruncate, &file).ok());
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(file->Append("line\r\nbare\nend").ok());
   EXPECT_TRUE(file->Flush().ok());
@@ -27,11 +27,11 @@ TEST(SystemPlatform, WritesBytesUnchangedAndReplacesFiles) {
   EXPECT_FALSE(file->Append("more").ok());
 
   // Truncates an existing file.
-  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", &file).ok());
+  ASSERT_TRUE(os.CreateOutputFile("Plugins\\out.txt", FileCreation::kTruncate, &file).ok());
   EXPECT_TRUE(file->Close().ok());
   EXPECT_EQ(folder.Read("Plugins/out.txt"), "");
 
-  EXPECT_FALSE(os.CreateOutputFile("Missing\\out.txt", &file).ok());
+  EXPECT_FALSE(os.CreateOutputFile("Missing\\out.txt", FileCreation::kTruncate, &file).ok());
   EXPECT_EQ(file, nullptr);
   EXPECT_FALSE(folder.Exists("Missing"));
 
@@ -45,20 +45,59 @@ TEST(SystemPlatform, WritesBytesUnchangedAndReplacesFiles) {
   EXPECT_FALSE(os.RemoveFile("old.txt").ok());
 }
 
-TEST(SystemPlatform, ReadOrCreateMakesAMissingFileEmpty) {
+TEST(SystemPlatform, ReadsExistingFilesWholeAndTellsAMissingOne) {
   ScratchFolder folder;
   Platform& os = SystemPlatform();
   std::string bytes = "stale";
-  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes).ok());
+  const Status missing = os.ReadFile("cabrillo.ini", &bytes);
+  EXPECT_TRUE(missing.notFound());
   EXPECT_EQ(bytes, "");
-  EXPECT_TRUE(folder.Exists("cabrillo.ini"));
+  EXPECT_FALSE(folder.Exists("cabrillo.ini"));  // reading creates nothing
 
   folder.Write("cabrillo.ini", std::string("X-A: 1\r\n\0\x1a\xff", 11));
-  EXPECT_TRUE(os.ReadOrCreateFile("cabrillo.ini", &bytes).ok());
+  EXPECT_TRUE(os.ReadFile("cabrillo.ini", &bytes).ok());
   EXPECT_EQ(bytes, std::string("X-A: 1\r\n\0\x1a\xff", 11));
 
-  EXPECT_FALSE(os.ReadOrCreateFile("Missing\\cabrillo.ini", &bytes).ok());
+  // A read-only file reads as well as any other.
+  std::filesystem::permissions(folder.path() / "cabrillo.ini", std::filesystem::perms::owner_read |
+                                                                   std::filesystem::perms::group_read);
+  EXPECT_TRUE(os.ReadFile("cabrillo.ini", &bytes).ok());
+  EXPECT_EQ(bytes.size(), 11u);
+  std::filesystem::permissions(folder.path() / "cabrillo.ini", std::filesystem::perms::owner_all);
+
+  std::filesystem::create_directory(folder.path() / "folder.ini");
+  const Status folderRead = os.ReadFile("folder.ini", &bytes);
+  EXPECT_FALSE(folderRead.ok());
+  EXPECT_FALSE(folderRead.notFound());
   EXPECT_EQ(bytes, "");
+}
+
+TEST(SystemPlatform, AnExclusiveFileMustBeNew) {
+  ScratchFolder folder;
+  Platform& os = SystemPlatform();
+  std::unique_ptr<OutputFile> file;
+  ASSERT_TRUE(os.CreateOutputFile("a.new", FileCreation::kExclusive, &file).ok());
+  EXPECT_TRUE(file->AppendWhole("mine").ok());
+  EXPECT_TRUE(file->Close().ok());
+  EXPECT_FALSE(os.CreateOutputFile("a.new", FileCreation::kExclusive, &file).ok());
+  EXPECT_EQ(folder.Read("a.new"), "mine");
+  std::filesystem::create_directory(folder.path() / "b.new");
+  EXPECT_FALSE(os.CreateOutputFile("b.new", FileCreation::kExclusive, &file).ok());
+}
+
+TEST(SystemPlatform, AReadOnlyFileIsNotReplaced) {
+  ScratchFolder folder;
+  Platform& os = SystemPlatform();
+  folder.Write("entry.cbr", "the entry");
+  folder.Write("entry.cbr.new", "another");
+  std::filesystem::permissions(folder.path() / "entry.cbr", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read);
+  const Status status = os.RenameOver("entry.cbr.new", "entry.cbr");
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.path(), "entry.cbr");
+  EXPECT_EQ(folder.Read("entry.cbr"), "the entry");
+  EXPECT_EQ(folder.Read("entry.cbr.new"), "another");
+  std::filesystem::permissions(folder.path() / "entry.cbr", std::filesystem::perms::owner_all);
 }
 
 TEST(SystemPlatform, UtcClockAgreesWithTheSystemClock) {
@@ -133,6 +172,15 @@ TEST_F(ProfileStore, OtherSectionsAndKeysSurviveAWrite) {
   EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Club", ""), "RRC");
   EXPECT_EQ(os.ReadProfileValue(ini, "Settings", "Claimed", ""), "20");
   EXPECT_EQ(folder.Read("Plugins/KORVA.ini"), "[Other]\r\nName=other\r\n[Settings]\r\nClub=RRC\r\nClaimed=20\r\n");
+}
+
+TEST_F(ProfileStore, AReadOnlyFileIsLeftAsItIs) {
+  folder.Write("Plugins/KORVA.ini", "[Settings]\r\nClaimed=1\r\n");
+  const auto path = folder.path() / "Plugins" / "KORVA.ini";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  EXPECT_FALSE(os.WriteProfileValue(ini, "Settings", "Claimed", "20").ok());
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  EXPECT_EQ(folder.Read("Plugins/KORVA.ini"), "[Settings]\r\nClaimed=1\r\n");
 }
 
 TEST_F(ProfileStore, LongValuesAreCutAt9999Bytes) {

@@ -19,13 +19,14 @@ TEST(WindowsHeaderFirst, EveryPlatformMethodIsReachedThroughTheInterface) {
   Platform& os = SystemPlatform();
 
   std::unique_ptr<OutputFile> file;
-  ASSERT_TRUE(os.CreateOutputFile("Plugins\\a.txt", &file).ok());
-  EXPECT_TRUE(file->Append("bytes").ok());
+  ASSERT_TRUE(os.CreateOutputFile("Plugins\\a.txt", FileCreation::kTruncate, &file).ok());
+  EXPECT_TRUE(file->Append("by").ok());
+  EXPECT_TRUE(file->AppendWhole("tes").ok());
   EXPECT_TRUE(file->Flush().ok());
   EXPECT_TRUE(file->Close().ok());
 
   std::string bytes;
-  EXPECT_TRUE(os.ReadOrCreateFile("Plugins\\a.txt", &bytes).ok());
+  EXPECT_TRUE(os.ReadFile("Plugins\\a.txt", &bytes).ok());
   EXPECT_EQ(bytes, "bytes");
   EXPECT_TRUE(os.RenameOver("Plugins\\a.txt", "Plugins\\b.txt").ok());
   EXPECT_EQ(folder.Read("Plugins/b.txt"), "bytes");

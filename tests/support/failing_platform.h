@@ -19,10 +19,11 @@
 
 namespace velmora::testing {
 
-enum class FileOperation { kCreate, kAppend, kFlush, kClose, kReadOrCreate, kRename, kRemove, kProfileWrite };
+enum class FileOperation { kCreate, kAppend, kAppendWhole, kFlush, kClose, kRead, kRename, kRemove, kProfileWrite };
 inline constexpr FileOperation kFileOperations[] = {
-    FileOperation::kCreate,       FileOperation::kAppend, FileOperation::kFlush,  FileOperation::kClose,
-    FileOperation::kReadOrCreate, FileOperation::kRename, FileOperation::kRemove, FileOperation::kProfileWrite};
+    FileOperation::kCreate, FileOperation::kAppend, FileOperation::kAppendWhole,
+    FileOperation::kFlush,  FileOperation::kClose,  FileOperation::kRead,
+    FileOperation::kRename, FileOperation::kRemove, FileOperation::kProfileWrite};
 
 enum class Failure {
   kRefused,     // the operation fails and changes nothing
@@ -46,23 +47,22 @@ class FailingPlatform : public Platform {
   // How many operations of this kind were asked for so far.
   int count(FileOperation operation) const { return counts_[static_cast<int>(operation)]; }
 
-  Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) override {
-    if (Strikes(FileOperation::kCreate)) {
-      file->reset();
-      return Status::Failure(path, "injected: cannot create");
-    }
+  Status CreateOutputFile(const std::string& path, FileCreation creation,
+                          std::unique_ptr<OutputFile>* file) override {
+    file->reset();
+    if (Strikes(FileOperation::kCreate)) return Status::Failure(path, "injected: cannot create");
     std::unique_ptr<OutputFile> inner;
-    Status status = inner_.CreateOutputFile(path, &inner);
+    Status status = inner_.CreateOutputFile(path, creation, &inner);
     if (inner) *file = std::make_unique<File>(this, path, std::move(inner));
     return status;
   }
 
-  Status ReadOrCreateFile(const std::string& path, std::string* bytes) override {
-    if (Strikes(FileOperation::kReadOrCreate)) {
+  Status ReadFile(const std::string& path, std::string* bytes) override {
+    if (Strikes(FileOperation::kRead)) {
       bytes->clear();
       return Status::Failure(path, "injected: read error");
     }
-    return inner_.ReadOrCreateFile(path, bytes);
+    return inner_.ReadFile(path, bytes);
   }
 
   Status RenameOver(const std::string& from, const std::string& to) override {
@@ -111,6 +111,16 @@ class FailingPlatform : public Platform {
         return Status::Failure(path_, "injected: write failed");
       }
       return inner_->Append(bytes);
+    }
+    // A failure here writes nothing, as the contract of AppendWhole promises;
+    // that the real files keep it is the platform tests' business.
+    Status AppendWhole(std::string_view bytes) override {
+      if (full_) return Status::Failure(path_, "injected: disk full");
+      if (owner_->Strikes(FileOperation::kAppendWhole)) {
+        if (owner_->failure_ == Failure::kDiskFull) full_ = true;
+        return Status::Failure(path_, "injected: write failed");
+      }
+      return inner_->AppendWhole(bytes);
     }
     Status Flush() override {
       if (owner_->Strikes(FileOperation::kFlush)) return Status::Failure(path_, "injected: flush failed");

@@ -20,30 +20,34 @@ class FakePlatform : public Platform {
   std::map<std::string, std::string> files;
   std::set<std::string> folders{"", "Plugins"};  // folders that exist
   std::set<std::string> unwritable;              // paths whose creation is refused
+  std::set<std::string> readOnly;                // files that must not be replaced
   bool refuseRename = false;
   DateTime now = DateTime::FromCivil(2012, 3, 5, 12, 0, 0);
   std::vector<std::string> startedPrograms;
   std::vector<std::string> messages;
   int openFiles = 0;  // output files created and not yet closed
 
-  Status CreateOutputFile(const std::string& path, std::unique_ptr<OutputFile>* file) override {
+  Status CreateOutputFile(const std::string& path, FileCreation creation,
+                          std::unique_ptr<OutputFile>* file) override {
     file->reset();
-    if (!folders.count(Folder(path))) return Status::Failure(path, "No such file or directory");
-    if (unwritable.count(path)) return Status::Failure(path, "Permission denied");
+    if (!folders.count(Folder(path))) return Status::NotFound(path, "No such file or directory");
+    if (unwritable.count(path) || readOnly.count(path)) return Status::Failure(path, "Permission denied");
+    if (creation == FileCreation::kExclusive && files.count(path)) return Status::Failure(path, "File exists");
     files[path].clear();
     *file = std::make_unique<File>(this, path);
     return Status();
   }
 
-  Status ReadOrCreateFile(const std::string& path, std::string* bytes) override {
+  Status ReadFile(const std::string& path, std::string* bytes) override {
     bytes->clear();
-    if (!folders.count(Folder(path))) return Status::Failure(path, "No such file or directory");
-    *bytes = files[path];
+    const auto file = files.find(path);
+    if (file == files.end()) return Status::NotFound(path, "No such file or directory");
+    *bytes = file->second;
     return Status();
   }
 
   Status RenameOver(const std::string& from, const std::string& to) override {
-    if (refuseRename) return Status::Failure(to, "Permission denied");
+    if (refuseRename || readOnly.count(to)) return Status::Failure(to, "Permission denied");
     if (!files.count(from)) return Status::Failure(to, "No such file or directory");
     files[to] = files[from];
     files.erase(from);
@@ -70,7 +74,8 @@ class FakePlatform : public Platform {
 
   Status WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& value) override {
-    if (!folders.count(Folder(path))) return Status::Failure(path, "No such file or directory");
+    if (!folders.count(Folder(path))) return Status::NotFound(path, "No such file or directory");
+    if (readOnly.count(path)) return Status::Failure(path, "Permission denied");
     files[path] = UpdateProfileText(files[path], section, key, value);
     return Status();
   }
@@ -90,6 +95,10 @@ class FakePlatform : public Platform {
       if (closed_) return Status::Failure(path_, "already closed");
       pending_.append(bytes);
       return Status();
+    }
+    Status AppendWhole(std::string_view bytes) override {
+      if (Status appended = Append(bytes); !appended.ok()) return appended;
+      return Flush();
     }
     Status Flush() override {
       if (closed_) return Status::Failure(path_, "already closed");
