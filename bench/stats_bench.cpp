@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -58,6 +59,8 @@ class Bench {
     static Bench bench;
     return bench;
   }
+
+  Bench() { std::filesystem::create_directory(folder_.path() / "Plugins"); }
 
   StatsPlugin& plugin() { return plugin_; }
 
@@ -352,6 +355,47 @@ void BM_MemoryReference(benchmark::State& run) {
   });
 }
 
+// The peak resident bytes of this process so far.
+std::size_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<std::size_t>(std::atol(line.c_str() + 6)) * 1024;
+  }
+  return 0;
+}
+
+// A whole weekend in one run: 1,000,000 logged QSOs with the standing asked
+// for 1,000 times in between, as the host does. The counters show the peak
+// memory per QSO and how the resident memory grew between the first and the
+// last tenth (linear growth keeps the ratio near 1); under AddressSanitizer
+// the same run also shows that nothing leaks.
+void BM_Soak(benchmark::State& run) {
+  Bench& bench = Bench::Get();
+  const auto& log = bench.Log(1000000);
+  StatsPlugin& plugin = bench.plugin();
+  if (!plugin.loaded()) return run.SkipWithError(plugin.error().c_str());
+  const std::size_t every = log.size() / 1000;
+  std::size_t atTenth = 0, atWhole = 0;
+  for (auto _ : run) {
+    plugin.Reset(0);
+    bench.Forget();
+    const std::size_t before = ResidentBytes();
+    int score = 0;
+    for (std::size_t at = 0; at < log.size(); ++at) {
+      plugin.Add(log[at]);
+      if ((at + 1) % every == 0) benchmark::DoNotOptimize(plugin.Result(&score));
+      if (at + 1 == log.size() / 10) atTenth = ResidentBytes() - before;
+    }
+    atWhole = ResidentBytes() - before;
+    if (TotalQsos(plugin.Result(&score)) != static_cast<int>(log.size())) run.SkipWithError("QSOs were lost");
+  }
+  const double qsos = static_cast<double>(log.size());
+  run.counters["peak_resident_per_qso"] = static_cast<double>(PeakResidentBytes()) / qsos;
+  run.counters["resident_per_qso"] = static_cast<double>(atWhole) / qsos;
+  run.counters["growth_last_vs_first_tenth"] =
+      atTenth > 0 ? static_cast<double>(atWhole) / static_cast<double>(atTenth) / 10.0 : 0.0;
+}
+
 // Cases grouped by log size, so that each size is taken in once for all of them.
 void RegisterAll() {
   for (const std::int64_t size : kSizes) {
@@ -386,6 +430,7 @@ void RegisterAll() {
     }
     benchmark::RegisterBenchmark("BM_ResultEntryMode", BM_ResultEntryMode)->Arg(size)->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("BM_Soak", BM_Soak)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

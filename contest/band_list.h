@@ -37,9 +37,11 @@ class BandList {
 };
 
 // Orders band names as the summary lists them: descending by the name with
-// "0" put in front up to 20 characters, with the exchange sort that swaps
-// position i with every later j whose key is greater. Names that are whole
-// numbers of metres come out 160, 80, 40, 20, 15, 10.
+// "0" put in front up to 20 characters, as the exchange sort that swaps
+// position i with every later j whose key is greater orders them. Names that
+// are whole numbers of metres come out 160, 80, 40, 20, 15, 10. It takes
+// n log n; only in a list of over 512 names where keys repeat do names with
+// equal keys keep their arrival order instead of the exchange sort's.
 void SortBands(std::vector<std::string>& bands);
 
 }  // namespace velmora

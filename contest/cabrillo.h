@@ -18,7 +18,8 @@ namespace velmora {
 // One QSO line, "QSO: %5i %2s %s %-13s %-3s %-6s %-13s %-3s %s\r\n": the
 // frequency in kHz, the mode code, the time as "YYYY-MM-DD HHMM" (empty
 // without a valid time), `ownCall`, report and exchange sent, the call,
-// report and exchange received.
+// report and exchange received. Control characters in the texts are left
+// out, so the line stays one line.
 std::string CabrilloQsoLine(const QsoRecord& record, std::string_view ownCall);
 
 // The whole entry. Its QSO lines carry `station.Callsign` as the own call;

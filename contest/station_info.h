@@ -11,6 +11,7 @@
 //   FileBaseOf(" UA3ABC/P ");                          // "UA3ABC_P"
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,14 @@ std::string StoredForm(std::string_view edit);
 // `label` ("SOAPBOX: "), each "<LF>" goes.
 std::string HeaderForm(std::string_view stored, std::string_view label);
 
-// The base of the Cabrillo file name for an own call: "/" and "\" become
-// "_", white space at either end goes, and nothing left gives "KORVA".
+// The base of the Cabrillo file name for an own call, a name every file
+// system takes and that stays in the current folder: control characters go;
+// "/", "\" and the other characters Windows refuses in a name (: * ? " < > |)
+// become "_"; white space at either end goes; at most kFileBaseLimit bytes
+// are kept; nothing left gives "KORVA"; a Windows device name (CON, NUL,
+// COM1, ...) gets a "_" in front.
 std::string FileBaseOf(std::string_view myCall);
+
+inline constexpr std::size_t kFileBaseLimit = 64;
 
 }  // namespace velmora

@@ -12,6 +12,16 @@ std::string_view TrimWhiteSpace(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) kept.push_back(c);
+  }
+  return kept;
+}
+
 std::string ReplaceAll(std::string_view source, std::string_view find, std::string_view replacement) {
   if (find.empty() || find == replacement) return std::string(source);
   std::string out;

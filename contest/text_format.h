@@ -12,6 +12,10 @@ namespace velmora {
 // carriage returns at either end.
 std::string_view TrimWhiteSpace(std::string_view text);
 
+// `text` without its control characters (bytes below 0x20, and 0x7F): what
+// goes into a line of a report must not break it into two.
+std::string WithoutControlCharacters(std::string_view text);
+
 // A copy of `source` with every occurrence of `find` replaced, left to right,
 // without searching the replacement again. REQUIRES: `find` is not empty.
 std::string ReplaceAll(std::string_view source, std::string_view find, std::string_view replacement);

@@ -7,28 +7,32 @@
 
 namespace velmora {
 
-void WriteCabrillo(Platform& platform, const StationInfo& station, const QsoLog& log, int claimedScore) {
+Status WriteCabrillo(Platform& platform, const StationInfo& station, const QsoLog& log, int claimedScore) {
   std::string extraHeader;
-  (void)platform.ReadOrCreateFile(kExtraHeaderPath, &extraHeader);
+  if (Status read = platform.ReadFile(kExtraHeaderPath, &extraHeader); !read.ok()) {
+    if (!read.notFound()) return read;
+    // Created only where nothing stands: never through a dangling link.
+    std::unique_ptr<OutputFile> empty;
+    (void)platform.CreateOutputFile(kExtraHeaderPath, FileCreation::kExclusive, &empty);
+  }
   const std::string text = ComposeCabrillo(station, log, claimedScore, extraHeader);
 
   const std::string path = station.FileBase + ".cbr";
   const std::string temporary = path + ".new";
+  // A file left by an interrupted run (or a link put there) goes first; the
+  // new file must be this call's own.
+  (void)platform.RemoveFile(temporary);
   std::unique_ptr<OutputFile> file;
-  if (platform.CreateOutputFile(temporary, &file).ok()) {
-    const bool written = file->Append(text).ok() && file->Close().ok();
-    if (written && platform.RenameOver(temporary, path).ok()) return;
+  Status status = platform.CreateOutputFile(temporary, FileCreation::kExclusive, &file);
+  if (status.ok()) status = file->Append(text);
+  if (status.ok()) status = file->Close();
+  if (status.ok()) status = platform.RenameOver(temporary, path);
+  if (!status.ok() && file) {
     // Closed before it is removed: Windows keeps an open file.
     file.reset();
     (void)platform.RemoveFile(temporary);
-    if (!written) return;  // a full disk: the old entry stays as it was
   }
-  // The move was refused (the entry open elsewhere without sharing) or no
-  // file could be made beside it: write in place.
-  if (platform.CreateOutputFile(path, &file).ok()) {
-    (void)file->Append(text);
-    (void)file->Close();
-  }
+  return status;
 }
 
 }  // namespace velmora

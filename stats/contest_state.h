@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/station_dialog.h"
 #include "stats/error_log.h"
+#include "stats/save_problems.h"
 
 namespace velmora {
 
@@ -31,6 +32,7 @@ struct ContestState {
   StationInfo station;
   std::string resultText;  // the summary the host reads after GetResult0
   int lastScore = 0;
+  SaveProblems problems;  // told to the operator with the next result
 };
 
 }  // namespace velmora

@@ -2,25 +2,29 @@
 
 #include <cstdio>
 
+#include "contest/text_format.h"
+
 namespace velmora {
 
-void ErrorLog::Open(Platform& platform, std::string_view myCall) {
+Status ErrorLog::Open(Platform& platform, std::string_view myCall) {
   // The earlier stream is closed first: the file is about to be truncated.
   if (file_) (void)file_->Close();
-  (void)platform.CreateOutputFile(kErrorLogPath, &file_);
-  Write(std::string("VELMORA TEST UBN file ").append(myCall).append("\n\n"));
+  file_.reset();
+  if (Status created = platform.CreateOutputFile(kErrorLogPath, FileCreation::kTruncate, &file_); !created.ok()) {
+    return created;
+  }
+  return Write(std::string("VELMORA TEST UBN file ").append(myCall).append("\n\n"));
 }
 
-void ErrorLog::Write(std::string_view text) {
-  if (!file_) return;
+Status ErrorLog::Write(std::string_view text) {
+  if (!file_) return Status();
   std::string bytes;
   bytes.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  (void)file_->Append(bytes);
-  (void)file_->Flush();
+  return file_->AppendWhole(bytes);
 }
 
 std::string RefusedQsoLine(const RefusedQso& qso, std::string_view reason) {
@@ -29,7 +33,7 @@ std::string RefusedQsoLine(const RefusedQso& qso, std::string_view reason) {
   const std::string dateField = ErrorLogDateField(qso.time);
   for (std::string_view field : {qso.mode, std::string_view(dateField), qso.myCall,
                                  qso.rstSent, qso.exchSent, qso.call, qso.rstRcvd, qso.exchRcvd}) {
-    line.append("  ").append(field);
+    line.append("  ").append(WithoutControlCharacters(field));
   }
   line.append(reason);
   return line;

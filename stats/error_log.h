@@ -3,8 +3,9 @@
 // The file starts with a title line and an empty line; each refusal is one
 // line in the field order of a Cabrillo QSO line, followed by the reason.
 // The file is written as a Windows text stream would store it: every line feed
-// becomes CR LF. Each line reaches the OS as soon as it is written, so a
-// refusal is on disk even if the host dies right after.
+// becomes CR LF. Each line reaches the OS as soon as it is written, whole or
+// not at all, so a refusal is on disk even if the host dies right after, and
+// a failing disk never leaves half a line.
 //
 //   ErrorLog errors;
 //   errors.Open(platform, "UA3ABC");   // "VELMORA TEST UBN file UA3ABC\r\n\r\n"
@@ -31,11 +32,11 @@ class ErrorLog {
   // Closes the stream of an earlier reset, then creates the file anew with
   // its title. When it cannot be created there is no ErrorLog until the next
   // successful Open.
-  void Open(Platform& platform, std::string_view myCall);
+  Status Open(Platform& platform, std::string_view myCall);
 
-  // Appends `text`, each line feed as CR LF, and flushes it; does nothing
-  // when no file is open.
-  void Write(std::string_view text);
+  // Appends `text`, each line feed as CR LF, whole or not at all; does
+  // nothing when no file is open.
+  Status Write(std::string_view text);
 
  private:
   std::unique_ptr<OutputFile> file_;
@@ -54,7 +55,8 @@ struct RefusedQso {
   std::string_view exchRcvd;
 };
 
-// One refused-QSO line, `reason` (one of the two above) included.
+// One refused-QSO line, `reason` (one of the two above) included. Control
+// characters in the host's texts are left out, so the line stays one line.
 std::string RefusedQsoLine(const RefusedQso& qso, std::string_view reason);
 
 // "YYYY-MM-DD HHMM" of a QSO time, the seconds dropped; empty when the time

@@ -9,7 +9,7 @@ namespace {
 void RecordRefusal(ContestState& state, const QsoRequest& qso, std::string_view reason) {
   const RefusedQso refused{qso.freqHz, qso.mode,  qso.time, qso.myCall, qso.rstSent,
                            qso.exchSent, qso.call, qso.rstRcvd, qso.exchRcvd};
-  state.errorLog.Write(RefusedQsoLine(refused, reason));
+  state.problems.Note("the list of refused QSOs", state.errorLog.Write(RefusedQsoLine(refused, reason)));
 }
 
 QsoRecord RecordOf(const QsoRequest& qso) {

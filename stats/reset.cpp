@@ -1,6 +1,7 @@
 #include "stats/reset.h"
 
 #include "contest/regions.h"
+#include "contest/text_format.h"
 #include "stats/contest_state.h"
 #include "stats/station_store.h"
 
@@ -21,13 +22,19 @@ int ResetContest(ContestState& state, const ResetRequest& request) {
   }
   state.startText = request.startTime.Format().substr(0, 5);
   state.endText = request.endTime.Format().substr(0, 10);
-  state.myCall = request.myCall;
+  // A control character in the own call would break the lines of every
+  // report it goes into, and the entry's file name.
+  state.myCall = WithoutControlCharacters(request.myCall);
   state.log.Clear();
   state.bands.Clear();
   state.entryMode = request.entryMode;
   if (SpeaksRussian(request.myPrefix)) state.russianMessages = true;
-  state.errorLog.Open(state.platform, request.myCall);
-  if (state.entryMode != 0) PrepareStation(state.station, state.platform, state.dialog, state.myCall);
+  state.problems.Clear();
+  state.problems.Note("the list of refused QSOs", state.errorLog.Open(state.platform, state.myCall));
+  if (state.entryMode != 0) {
+    state.problems.Note("the station settings",
+                        PrepareStation(state.station, state.platform, state.dialog, state.myCall));
+  }
   return 1;
 }
 

@@ -17,12 +17,16 @@ const char* ReportResult(ContestState& state, int* score) {
 
   state.lastScore = summary.score;
   if (score != nullptr) *score = summary.score;
-  (void)state.platform.WriteProfileValue(kStationIniPath, kStationSection, "Claimed", std::to_string(summary.score));
+  state.problems.Note("the claimed score",
+                      state.platform.WriteProfileValue(kStationIniPath, kStationSection, "Claimed",
+                                                       std::to_string(summary.score)));
 
   if (state.entryMode != 0) {
-    WriteCabrillo(state.platform, state.station, state.log, state.lastScore);
+    state.problems.Note("the Cabrillo entry " + state.station.FileBase + ".cbr",
+                        WriteCabrillo(state.platform, state.station, state.log, state.lastScore));
     if (score != nullptr) *score = -1;
   }
+  state.resultText += state.problems.TakeText();
   return state.resultText.c_str();
 }
 

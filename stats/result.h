@@ -14,7 +14,9 @@ struct ContestState;
 // the score in `lastScore`, in `*score` (unless null) and under "Claimed" in
 // the station INI file, and returns `resultText`'s text, valid until the next
 // call. In entry mode it also writes the Cabrillo file and then stores -1 in
-// `*score`.
+// `*score`. Whatever could not be saved since the last result (here, at the
+// reset or at intake) is listed under the score line: "Not saved: ..." with
+// the file and the reason, one line each.
 const char* ReportResult(ContestState& state, int* score);
 
 }  // namespace velmora

@@ -1,8 +1,10 @@
 #include "stats/station_store.h"
 
+#include "contest/text_format.h"
+
 namespace velmora {
 
-void PrepareStation(StationInfo& station, Platform& platform, StationDialog& dialog, const std::string& myCall) {
+Status PrepareStation(StationInfo& station, Platform& platform, StationDialog& dialog, const std::string& myCall) {
   station.Callsign = myCall;
   station.FileBase = FileBaseOf(myCall);
 
@@ -26,10 +28,10 @@ void PrepareStation(StationInfo& station, Platform& platform, StationDialog& dia
     // Nothing is stored, but the header must never carry a bare line break.
     station.Address = HeaderForm(StoredForm(station.Address), "ADDRESS: ");
     station.SoapBox = HeaderForm(StoredForm(station.SoapBox), "SOAPBOX: ");
-    return;
+    return Status();
   }
 
-  station.Callsign = fields.Callsign;
+  station.Callsign = WithoutControlCharacters(fields.Callsign);
   station.Operators = fields.Operators;
   station.Category = fields.Category;
   station.Name = fields.Name;
@@ -39,8 +41,10 @@ void PrepareStation(StationInfo& station, Platform& platform, StationDialog& dia
   station.Club = fields.Club;
   station.SoapBox = StoredForm(fields.SoapBox);
 
+  Status firstFailure;
   auto write = [&](const char* key, const std::string& value) {
-    (void)platform.WriteProfileValue(kStationIniPath, kStationSection, key, value);
+    Status written = platform.WriteProfileValue(kStationIniPath, kStationSection, key, value);
+    if (firstFailure.ok()) firstFailure = std::move(written);
   };
   write("Operators", station.Operators);
   write("Name", station.Name);
@@ -53,6 +57,7 @@ void PrepareStation(StationInfo& station, Platform& platform, StationDialog& dia
 
   station.SoapBox = HeaderForm(station.SoapBox, "SOAPBOX: ");
   station.Address = HeaderForm(station.Address, "ADDRESS: ");
+  return firstFailure;
 }
 
 }  // namespace velmora

@@ -19,7 +19,8 @@ inline constexpr const char* kStationSection = "Settings";
 // Reads the station data, shows it in `dialog` and, after OK, stores it back
 // and puts Address and SoapBox into header form. After Cancel (or a dialog
 // that cannot be shown) nothing is stored, and the values read are kept, in
-// header form too. Returns when the dialog is closed.
-void PrepareStation(StationInfo& station, Platform& platform, StationDialog& dialog, const std::string& myCall);
+// header form too. Returns when the dialog is closed, with the first failure
+// to store a value (the values stay in memory and reach the entry anyway).
+Status PrepareStation(StationInfo& station, Platform& platform, StationDialog& dialog, const std::string& myCall);
 
 }  // namespace velmora

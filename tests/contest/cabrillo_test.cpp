@@ -44,6 +44,13 @@ TEST(CabrilloQsoLine, ANullTimeLeavesItsColumnEmpty) {
             "QSO:  7012 PH  UA3XYZ        599 001                  579 017\r\n");
 }
 
+TEST(CabrilloQsoLine, ALineBreakInAFieldCannotForgeALine) {
+  QsoRecord record = Record("DL1ABC\r\nQSO: 1 CW", "CW", 3510, DateTime::FromCivil(2012, 3, 5, 12, 10, 0));
+  record.exchRcvd = "017\nX";
+  EXPECT_EQ(CabrilloQsoLine(record, "UA3XYZ\r\nCATEGORY: FAKE"),
+            "QSO:  3510 CW 2012-03-05 1210 UA3XYZCATEGORY: FAKE 599 001    DL1ABCQSO: 1 CW 579 017X\r\n");
+}
+
 TEST(ComposeCabrillo, HeaderExtraBytesQsoLinesAndEnd) {
   StationInfo station;
   station.Callsign = "UA3XYZ";

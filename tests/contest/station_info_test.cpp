@@ -38,12 +38,39 @@ TEST(StationForms, EditStoredAndHeaderFormOfTwoLines) {
   EXPECT_EQ(EditForm("a<CR>b"), "a\rb");
 }
 
-TEST(FileBaseOf, SlashesBecomeUnderscoresAndBlanksGo) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"UA3ABC/P", "UA3ABC_P"}, {"UA3ABC\\P", "UA3ABC_P"}, {" UA3ABC ", "UA3ABC"}, {"\tR3A/M\r\n", "R3A_M"},
-      {"", "KORVA"},           {"  \t ", "KORVA"},         {"UA3ABC", "UA3ABC"},
+TEST(FileBaseOf, ANameEveryFileSystemTakesInTheCurrentFolder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"UA3ABC/P", "UA3ABC_P"},
+      {"UA3ABC\\P", "UA3ABC_P"},
+      {" UA3ABC ", "UA3ABC"},
+      {"\tR3A/M\r\n", "R3A_M"},
+      {"", "KORVA"},
+      {"  \t ", "KORVA"},
+      {"UA3ABC", "UA3ABC"},
+      // Nothing can lead out of the folder or name a drive.
+      {"../../x", ".._.._x"},
+      {"C:\\x", "C__x"},
+      {"C:x", "C_x"},
+      {"a*b?c\"d<e>f|g", "a_b_c_d_e_f_g"},
+      // Control characters go, so no line break reaches the name.
+      {"UA3XYZ\r\nCATEGORY: FAKE", "UA3XYZCATEGORY_ FAKE"},
+      // Windows devices are not files.
+      {"NUL", "_NUL"},
+      {"con", "_con"},
+      {"Com1", "_Com1"},
+      {"LPT9.x", "_LPT9.x"},
+      {"COM0", "COM0"},
+      {"CONSOLE", "CONSOLE"},
+      // Bounded, and still trimmed after the cut.
+      {std::string(300, 'W'), std::string(64, 'W')},
+      {std::string(63, 'W') + " X", std::string(63, 'W')},
   };
   for (const auto& [call, base] : cases) EXPECT_EQ(FileBaseOf(call), base) << call;
+}
+
+TEST(WithoutControlCharacters, KeepsPrintableAndHighBytes) {
+  EXPECT_EQ(WithoutControlCharacters("UA3\r\nX\tY\x7f\x01Z \xc0\xff"), "UA3XYZ \xc0\xff");
+  EXPECT_EQ(WithoutControlCharacters(std::string("A\0B", 3)), "AB");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "contest/summary_text.h"
@@ -100,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
         BandOrderCase{"LongName", {"160", std::string(25, '1')}, {std::string(25, '1'), "160"}},
         BandOrderCase{"Empty", {}, {}}, BandOrderCase{"One", {"20"}, {"20"}}),
     [](const ::testing::TestParamInfo<BandOrderCase>& param) { return std::string(param.param.name); });
+
+// Tens of thousands of bands (a hostile host) sort in n log n, in the order
+// the exchange sort gives distinct keys.
+TEST(SortBands, ManyDistinctBandsComeOutDescending) {
+  std::vector<std::string> bands;
+  for (int band = 0; band < 32000; ++band) bands.push_back(std::to_string((band * 7919) % 32000));
+  SortBands(bands);
+  ASSERT_EQ(bands.size(), 32000u);
+  for (std::size_t at = 0; at < bands.size(); ++at) ASSERT_EQ(bands[at], std::to_string(31999 - at));
+}
+
+TEST(SortBands, EqualKeysInAHugeListKeepTheirArrivalOrder) {
+  std::vector<std::string> bands;
+  for (int band = 0; band < 600; ++band) bands.push_back(std::to_string(band));
+  bands.push_back("080");  // the same key as "80", which came first
+  SortBands(bands);
+  const auto eighty = std::find(bands.begin(), bands.end(), "80");
+  ASSERT_NE(eighty, bands.end());
+  EXPECT_EQ(*(eighty + 1), "080");
+  EXPECT_EQ(bands.front(), "599");
+}
 
 TEST(ClaimedScore, IsThePlainProductOrClampedToThe32BitRange) {
   EXPECT_EQ(ClaimedScore(5, 2, 2), 20);

@@ -22,6 +22,8 @@ class ReferenceAgreement : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(plugin.loaded()) << plugin.error();
+    // The host's folder holds the plug-in's own: the claimed score goes there.
+    std::filesystem::create_directory(folder.path() / "Plugins");
     plugin.Reset(0);
     reference.Reset("05.03", "06.03.2012", "UA3XYZ", false);
   }

@@ -1,5 +1,7 @@
 #include "stats/cabrillo_file.h"
 
+#include <functional>
+
 #include "contest/text_format.h"
 #include "stats/result.h"
 
@@ -112,23 +114,64 @@ TEST_F(CabrilloTest, EmptyLogCreatesTheExtraHeaderFile) {
   EXPECT_EQ(Entry(), expected);
 }
 
-TEST_F(CabrilloTest, ARefusedMoveIsWrittenInPlace) {
+// The entry is never written in place: when it cannot be replaced whole,
+// the old one stays and the operator reads why under the score.
+TEST_F(CabrilloTest, AnEntryThatCannotBeReplacedStaysAndIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePlatform&)> arrange;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"move refused", [](FakePlatform& disk) { disk.refuseRename = true; },
+       "Not saved: the Cabrillo entry UA3XYZ.cbr (UA3XYZ.cbr: Permission denied)"},
+      {"read-only entry", [](FakePlatform& disk) { disk.readOnly.insert("UA3XYZ.cbr"); },
+       "Not saved: the Cabrillo entry UA3XYZ.cbr (UA3XYZ.cbr: Permission denied)"},
+      {"no new file", [](FakePlatform& disk) { disk.unwritable.insert("UA3XYZ.cbr.new"); },
+       "Not saved: the Cabrillo entry UA3XYZ.cbr (UA3XYZ.cbr.new: Permission denied)"},
+  };
+  LogEveryMode();
+  for (const Case& c : cases) {
+    FakePlatform disk;
+    disk.files = os.files;
+    disk.files["UA3XYZ.cbr"] = "an older entry";
+    c.arrange(disk);
+    ContestState contest(disk, dialog);
+    contest.entryMode = 1;
+    contest.station = state.station;
+    for (int at = 0; at < state.log.size(); ++at) contest.log.AppendUnlessLogged(state.log[at]);
+    for (const std::string& band : state.bands) contest.bands.Add(band);
+    int score = 0;
+    const std::string text = ReportResult(contest, &score);
+    EXPECT_EQ(score, -1) << c.name;
+    EXPECT_EQ(disk.files["UA3XYZ.cbr"], "an older entry") << c.name;
+    EXPECT_EQ(disk.files.count("UA3XYZ.cbr.new"), 0u) << c.name;
+    EXPECT_EQ(text.substr(text.find("Score: ")), std::string("Score: 12*(2+5) = 84\r\n\r\n") + c.problem) << c.name;
+    // Told once: the next result says nothing unless it fails again.
+    disk.refuseRename = false;
+    disk.readOnly.clear();
+    disk.unwritable.clear();
+    EXPECT_EQ(std::string(ReportResult(contest, &score)).find("Not saved"), std::string::npos) << c.name;
+  }
+}
+
+TEST_F(CabrilloTest, AnExtraHeaderThatCannotBeReadKeepsTheOldEntry) {
   os.files["UA3XYZ.cbr"] = "an older entry";
-  os.refuseRename = true;
+  LogEveryMode();
+  FailingPlatform failing(os);
+  failing.FailAt(FileOperation::kRead, 0);
+  const Status status = WriteCabrillo(failing, state.station, state.log, 84);
+  EXPECT_EQ(status.ToString(), "cabrillo.ini: injected: read error");
+  EXPECT_EQ(Entry(), "an older entry");
+}
+
+TEST_F(CabrilloTest, AStaleNewFileIsNotReused) {
+  os.files["UA3XYZ.cbr.new"] = "left by a crash";
   LogEveryMode();
   int score = 0;
   ReportResult(state, &score);
   EXPECT_EQ(Entry(), std::string(kHeader) + kQsoLines + "END-OF-LOG:\r\n");
   EXPECT_EQ(os.files.count("UA3XYZ.cbr.new"), 0u);
-}
-
-TEST_F(CabrilloTest, AnUnwritableFileIsNotReported) {
-  os.unwritable = {"UA3XYZ.cbr", "UA3XYZ.cbr.new"};
-  LogEveryMode();
-  int score = 0;
-  ReportResult(state, &score);
-  EXPECT_EQ(score, -1);
-  EXPECT_EQ(Entry(), "(no file)");
 }
 
 // The entry is written beside the old one and moved over it: a failure
@@ -144,7 +187,7 @@ TEST_F(CabrilloTest, AFailureWhileTheNewEntryIsWrittenLeavesTheOldOneWhole) {
     os.files["UA3XYZ.cbr"] = "the older entry\r\n";
     FailingPlatform failing(os);
     failing.FailAt(operation, 0, failure);
-    WriteCabrillo(failing, state.station, state.log, 84);
+    EXPECT_FALSE(WriteCabrillo(failing, state.station, state.log, 84).ok());
     EXPECT_TRUE(failing.failed());
     EXPECT_EQ(Entry(), "the older entry\r\n") << static_cast<int>(operation);
     EXPECT_EQ(os.files.count("UA3XYZ.cbr.new"), 0u);

@@ -27,6 +27,8 @@ class ContestTest : public ::testing::Test {
     return ResetContest(state, request);
   }
 
+
+ public:
   // A QSO that AddQso accepts as it stands; tests change what they need.
   static QsoRequest Qso(const char* call = "UA3ABC", const char* band = "80", const char* mode = "CW",
                         int hour = 12, int minute = 10) {

@@ -31,14 +31,14 @@ TEST(ErrorLogDateField, YearMonthDayHourMinuteWithoutSeconds) {
 TEST(ErrorLog, EveryLineIsOnDiskAsSoonAsItIsWritten) {
   testing::FakePlatform os;
   ErrorLog errors;
-  errors.Write("nowhere\n");  // no file yet: nothing happens
+  EXPECT_TRUE(errors.Write("nowhere\n").ok());  // no file yet: nothing happens
   EXPECT_TRUE(os.files.empty());
 
-  errors.Open(os, "UA3XYZ");
+  EXPECT_TRUE(errors.Open(os, "UA3XYZ").ok());
   EXPECT_EQ(os.files["error.ubn"], "VELMORA TEST UBN file UA3XYZ\r\n\r\n");
 
   RefusedQso qso{14025500, "RTTY", DateTime::FromCivil(2012, 3, 5, 8, 7, 0), "UA3XYZ", "599", "001", "DL1ABC", "579", "017"};
-  errors.Write(RefusedQsoLine(qso, kNoContestMode));
+  EXPECT_TRUE(errors.Write(RefusedQsoLine(qso, kNoContestMode)).ok());
   // Read before closing: the fake only shows flushed bytes.
   EXPECT_EQ(os.files["error.ubn"],
             "VELMORA TEST UBN file UA3XYZ\r\n\r\n"
@@ -48,7 +48,7 @@ TEST(ErrorLog, EveryLineIsOnDiskAsSoonAsItIsWritten) {
 TEST(ErrorLog, LineFeedsInsideHostTextsBecomeCrLfAsInATextStream) {
   testing::FakePlatform os;
   ErrorLog errors;
-  errors.Open(os, "UA\n3XYZ");
+  EXPECT_TRUE(errors.Open(os, "UA\n3XYZ").ok());
   EXPECT_EQ(os.files["error.ubn"], "VELMORA TEST UBN file UA\r\n3XYZ\r\n\r\n");
 }
 

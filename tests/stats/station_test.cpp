@@ -9,7 +9,7 @@ class StationTest : public ContestTest {
  protected:
   StationInfo station;
 
-  void Prepare(const std::string& myCall) { PrepareStation(station, os, dialog, myCall); }
+  void Prepare(const std::string& myCall) { EXPECT_TRUE(PrepareStation(station, os, dialog, myCall).ok()); }
   std::string& Ini() { return os.files["Plugins\\KORVA.ini"]; }
 };
 
