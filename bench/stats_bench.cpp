@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/band_list.h"
 #include "tests/support/contest_log.h"
 #include "tests/reference/reference_contest.h"
 #include "tests/support/scratch_folder.h"
@@ -396,6 +397,17 @@ void BM_Soak(benchmark::State& run) {
       atTenth > 0 ? static_cast<double>(atWhole) / static_cast<double>(atTenth) / 10.0 : 0.0;
 }
 
+// The band list of a hostile host: tens of thousands of distinct names.
+void BM_SortBands(benchmark::State& run) {
+  std::vector<std::string> arrival;
+  for (std::int64_t band = 0; band < run.range(0); ++band) arrival.push_back(std::to_string((band * 7919) % run.range(0)));
+  for (auto _ : run) {
+    std::vector<std::string> bands = arrival;
+    SortBands(bands);
+    benchmark::DoNotOptimize(bands.data());
+  }
+}
+
 // Cases grouped by log size, so that each size is taken in once for all of them.
 void RegisterAll() {
   for (const std::int64_t size : kSizes) {
@@ -431,6 +443,7 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("BM_ResultEntryMode", BM_ResultEntryMode)->Arg(size)->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("BM_Soak", BM_Soak)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_SortBands", BM_SortBands)->Arg(32000)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

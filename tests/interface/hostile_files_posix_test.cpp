@@ -122,6 +122,19 @@ TEST_F(HostileFiles, ReadOnlyFilesKeepTheirProtection) {
   EXPECT_EQ(folder.Read("Plugins/KORVA.ini"), "[Settings]\r\nClaimed=1\r\n");
 }
 
+// The extra header file is only read: a read-only one (or one in a
+// read-only folder) is copied like any other.
+TEST_F(HostileFiles, AReadOnlyExtraHeaderIsCopied) {
+  folder.Write("cabrillo.ini", "X-CLUB-NOTE: read-only\r\n");
+  std::filesystem::permissions(folder.path() / "cabrillo.ini",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  ASSERT_EQ(Reset(1, "UA3XYZ", "UA"), 1);
+  LogOneQso();
+  const std::string text = Result();
+  EXPECT_EQ(text.find("Not saved"), std::string::npos);
+  EXPECT_NE(folder.Read("UA3XYZ.cbr").find("SOAPBOX: \r\nX-CLUB-NOTE: read-only\r\nQSO: "), std::string::npos);
+}
+
 TEST_F(HostileFiles, CallsignsStayNamesInTheFolderAndLinesInTheFiles) {
   const std::pair<const char*, const char*> calls[] = {
       {"../../x", ".._.._x.cbr"},
