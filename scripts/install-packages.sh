@@ -2,7 +2,8 @@
 # Installs every Debian package the build and the tests use, and any package
 # named on the command line. Safe to repeat.
 set -euo pipefail
-packages=(cmake ninja-build g++ googletest libbenchmark-dev
+# clang brings libFuzzer only with libclang-rt-14-dev (a mere recommendation).
+packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick "$@")
 missing=()
