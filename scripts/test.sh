@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Every test: native (plain and under AddressSanitizer/UBSan), x86_64 Windows
-# under Wine with a virtual display, and the i686 binaries the host loads:
-# their export and import tables first, then the shipped Stats.dll and
-# Pelkar.exe themselves under 32-bit Wine. Installs and prepares what it
-# needs first (root steps as root or through sudo).
+# Every test: native (plain and under AddressSanitizer/UBSan), a short run of
+# every fuzz target, x86_64 Windows under Wine with a virtual display, and the
+# i686 binaries the host loads: their export and import tables first, then the
+# shipped Stats.dll and Pelkar.exe themselves under 32-bit Wine. Installs and
+# prepares what it needs first (root steps as root or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh qemu-user
@@ -31,6 +31,11 @@ stage_passed linux
 run_preset linux-asan
 ctest --preset linux-asan
 stage_passed linux-asan
+
+# Every libFuzzer target (clang), a short run over its seed corpus.
+run_preset fuzz
+ctest --preset fuzz
+stage_passed fuzz
 
 # 32-bit Wine under qemu-i386, and the Wine prefix both Windows builds share.
 stage wine
