@@ -366,35 +366,35 @@ std::size_t PeakResidentBytes() {
 }
 
 // A whole weekend in one run: 1,000,000 logged QSOs with the standing asked
-// for 1,000 times in between, as the host does. The counters show the peak
-// memory per QSO and how the resident memory grew between the first and the
-// last tenth (linear growth keeps the ratio near 1); under AddressSanitizer
-// the same run also shows that nothing leaks.
+// for 1,000 times in between, as the host does. The counters show the heap
+// the plug-in holds per QSO at the end, how it grew from the first tenth of
+// the log to the whole (linear growth keeps the ratio near 1), and the
+// process's peak (the generated log included); under AddressSanitizer the
+// same run also shows that nothing leaks.
 void BM_Soak(benchmark::State& run) {
   Bench& bench = Bench::Get();
   const auto& log = bench.Log(1000000);
   StatsPlugin& plugin = bench.plugin();
   if (!plugin.loaded()) return run.SkipWithError(plugin.error().c_str());
   const std::size_t every = log.size() / 1000;
-  std::size_t atTenth = 0, atWhole = 0;
+  double atTenth = 0, atWhole = 0;
   for (auto _ : run) {
     plugin.Reset(0);
     bench.Forget();
-    const std::size_t before = ResidentBytes();
+    const double before = static_cast<double>(HeapBytes());
     int score = 0;
     for (std::size_t at = 0; at < log.size(); ++at) {
       plugin.Add(log[at]);
       if ((at + 1) % every == 0) benchmark::DoNotOptimize(plugin.Result(&score));
-      if (at + 1 == log.size() / 10) atTenth = ResidentBytes() - before;
+      if (at + 1 == log.size() / 10) atTenth = static_cast<double>(HeapBytes()) - before;
     }
-    atWhole = ResidentBytes() - before;
+    atWhole = static_cast<double>(HeapBytes()) - before;
     if (TotalQsos(plugin.Result(&score)) != static_cast<int>(log.size())) run.SkipWithError("QSOs were lost");
   }
   const double qsos = static_cast<double>(log.size());
   run.counters["peak_resident_per_qso"] = static_cast<double>(PeakResidentBytes()) / qsos;
-  run.counters["resident_per_qso"] = static_cast<double>(atWhole) / qsos;
-  run.counters["growth_last_vs_first_tenth"] =
-      atTenth > 0 ? static_cast<double>(atWhole) / static_cast<double>(atTenth) / 10.0 : 0.0;
+  run.counters["heap_per_qso"] = atWhole / qsos;
+  run.counters["growth_whole_vs_ten_tenths"] = atTenth > 0 ? atWhole / atTenth / 10.0 : 0.0;
 }
 
 // The band list of a hostile host: tens of thousands of distinct names.
