@@ -1,0 +1,170 @@
+#include "logs/adif_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+std::string_view FieldIn(const AdifField* first, std::size_t count, std::string_view name) {
+  for (std::size_t at = 0; at < count; ++at) {
+    if (SameName(first[at].name, name)) return first[at].data;
+  }
+  return {};
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Where the data ends when `length` counts UTF-8 characters from `from`;
+// npos when the text ends first.
+std::size_t EndByCharacters(std::string_view bytes, std::size_t from, std::size_t length) {
+  std::size_t at = from;
+  for (std::size_t characters = 0; characters < length; ++characters) {
+    if (at >= bytes.size()) return std::string_view::npos;
+    ++at;
+    while (at < bytes.size() && IsContinuationByte(bytes[at])) ++at;
+  }
+  return at;
+}
+
+// True when what follows `at` (after blanks and line ends) is a tag or the end.
+bool TagOrEndFollows(std::string_view bytes, std::size_t at) {
+  while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+  return at >= bytes.size() || bytes[at] == '<';
+}
+
+// True when a field tag <NAME:LENGTH[:TYPE]> or <EOR> starts at `at`.
+bool FieldTagAt(std::string_view bytes, std::size_t at) {
+  const std::size_t close = bytes.find('>', at);
+  if (close == std::string_view::npos || close - at > 64) return false;
+  const std::string_view tag = bytes.substr(at + 1, close - at - 1);
+  if (SameName(tag, "EOR")) return true;
+  const std::size_t colon = tag.find(':');
+  if (colon == 0 || colon == std::string_view::npos || colon + 1 >= tag.size()) return false;
+  return tag[colon + 1] >= '0' && tag[colon + 1] <= '9';
+}
+
+}  // namespace
+
+std::string_view AdifLog::Field(const AdifRecord& record, std::string_view name) const {
+  return FieldIn(fields.data() + record.firstField, record.fieldCount, name);
+}
+
+std::string_view AdifLog::HeaderField(std::string_view name) const {
+  return FieldIn(header.data(), header.size(), name);
+}
+
+AdifLog ReadAdif(std::string_view bytes) {
+  AdifLog log;
+  bool warnedCharacters = false;
+  // Fields seen since the last <EOR> (or <EOH>): a record's, or the header's.
+  std::size_t pendingFrom = 0;
+  std::size_t recordOffset = std::string_view::npos;
+  std::string overlong;  // fields of the pending record whose length was wrong
+  auto endRecord = [&](std::string problem) {
+    if (!overlong.empty()) problem = problem.empty() ? overlong : overlong + "; " + problem;
+    overlong.clear();
+    AdifRecord record;
+    record.number = log.records.size() + 1;
+    record.offset = recordOffset;
+    record.firstField = pendingFrom;
+    record.fieldCount = log.fields.size() - pendingFrom;
+    record.problem = std::move(problem);
+    log.records.push_back(std::move(record));
+    pendingFrom = log.fields.size();
+    recordOffset = std::string_view::npos;
+  };
+
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, '<', bytes.size() - at);
+    if (found == nullptr) break;
+    const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    const std::size_t close = bytes.find('>', open + 1);
+    if (close == std::string_view::npos) break;  // no tag ends any more: the rest is text
+    const std::string_view tag = bytes.substr(open + 1, close - open - 1);
+    at = close + 1;
+
+    const std::size_t colon = tag.find(':');
+    if (colon == std::string_view::npos) {
+      if (SameName(tag, "EOR")) {
+        if (recordOffset == std::string_view::npos) recordOffset = open;
+        endRecord({});
+      } else if (SameName(tag, "EOH")) {
+        // Everything so far was the header.
+        log.header.assign(log.fields.begin(), log.fields.end());
+        log.fields.clear();
+        pendingFrom = 0;
+        overlong.clear();
+        recordOffset = std::string_view::npos;
+      }
+      continue;  // any other bare tag carries nothing
+    }
+
+    const std::string_view name = tag.substr(0, colon);
+    std::string_view lengthText = tag.substr(colon + 1);
+    lengthText = lengthText.substr(0, lengthText.find(':'));
+    std::size_t length = 0;
+    bool numeric = !lengthText.empty() && lengthText.size() <= 9;
+    for (const char c : lengthText) {
+      if (c < '0' || c > '9') numeric = false;
+      length = length * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (!numeric || name.empty()) {
+      // Not a field: "<" in free text. Go on right after it.
+      at = open + 1;
+      continue;
+    }
+
+    if (recordOffset == std::string_view::npos) recordOffset = open;
+    std::size_t end = at + length;
+    if (end > bytes.size()) {
+      log.fields.push_back({name, bytes.substr(at)});
+      at = bytes.size();
+      endRecord("the length of field " + std::string(name) + " runs past the end of the file");
+      break;
+    }
+    // A length counted in characters cuts a UTF-8 character or runs into
+    // the next tag; the same length in characters ends right before one.
+    const bool cutsCharacter = end < bytes.size() && IsContinuationByte(bytes[end]);
+    if (cutsCharacter || !TagOrEndFollows(bytes, end)) {
+      const std::size_t byCharacters = EndByCharacters(bytes, at, length);
+      if (byCharacters != std::string_view::npos && byCharacters != end && TagOrEndFollows(bytes, byCharacters)) {
+        end = byCharacters;
+        if (!warnedCharacters) {
+          warnedCharacters = true;
+          log.warnings.push_back("field lengths count UTF-8 characters, not bytes (first at line " +
+                                 std::to_string(LineOfOffset(bytes, open)) + "): read as characters");
+        }
+      }
+    }
+    // A length that is simply too long runs into the next field: read up to
+    // that field's tag and say so.
+    if (!TagOrEndFollows(bytes, end)) {
+      for (std::size_t lt = bytes.find('<', at); lt < end; lt = bytes.find('<', lt + 1)) {
+        if (!FieldTagAt(bytes, lt)) continue;
+        overlong += (overlong.empty() ? "" : "; ") + std::string("field ") + std::string(name) + " declares " +
+                    std::to_string(length) + " bytes and runs into the next field; read up to it";
+        end = lt;
+        break;
+      }
+    }
+    log.fields.push_back({name, bytes.substr(at, end - at)});
+    at = end;
+  }
+  if (log.fields.size() > pendingFrom) endRecord("the file ends without <EOR> after this record");
+  return log;
+}
+
+std::size_t LineOfOffset(std::string_view bytes, std::size_t offset) {
+  const std::size_t end = std::min(offset, bytes.size());
+  return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
+}  // namespace velmora
