@@ -1,0 +1,90 @@
+#include "logs/cabrillo_reader.h"
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string AtLine(std::size_t line, std::string_view what) { return "line " + std::to_string(line) + ": " + std::string(what); }
+
+}  // namespace
+
+std::string_view CabrilloLog::Tag(std::string_view name) const {
+  for (const CabrilloTag& tag : tags) {
+    if (SameName(tag.name, name)) return tag.value;
+  }
+  return {};
+}
+
+std::vector<std::string_view> CabrilloLog::Tags(std::string_view name) const {
+  std::vector<std::string_view> values;
+  for (const CabrilloTag& tag : tags) {
+    if (SameName(tag.name, name)) values.push_back(tag.value);
+  }
+  return values;
+}
+
+CabrilloLog ReadCabrillo(std::string_view bytes) {
+  CabrilloLog log;
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    const std::string_view text = Trimmed(bytes.substr(at, end - at));
+    at = end + 1;
+    ++line;
+    if (text.empty()) continue;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+      log.problems.push_back(AtLine(line, "not a Cabrillo line: " + std::string(text.substr(0, 40))));
+      continue;
+    }
+    const std::string_view name = Trimmed(text.substr(0, colon));
+    const std::string_view value = Trimmed(text.substr(colon + 1));
+    if (log.ended) log.problems.push_back(AtLine(line, "after END-OF-LOG"));
+    if (SameName(name, "QSO")) {
+      if (!log.started) log.problems.push_back(AtLine(line, "QSO line before START-OF-LOG"));
+      CabrilloQso qso;
+      qso.line = line;
+      qso.firstToken = log.tokens.size();
+      for (std::size_t from = 0; from < value.size();) {
+        while (from < value.size() && IsBlank(value[from])) ++from;
+        std::size_t to = from;
+        while (to < value.size() && !IsBlank(value[to])) ++to;
+        if (to > from) log.tokens.push_back(value.substr(from, to - from));
+        from = to;
+      }
+      qso.tokenCount = log.tokens.size() - qso.firstToken;
+      log.qsos.push_back(qso);
+    } else if (SameName(name, "X-QSO")) {
+      ++log.xQsos;
+    } else if (SameName(name, "START-OF-LOG")) {
+      if (log.started) log.problems.push_back(AtLine(line, "a second START-OF-LOG"));
+      log.started = true;
+      log.version = value;
+    } else if (SameName(name, "END-OF-LOG")) {
+      log.ended = true;
+    } else {
+      log.tags.push_back({line, name, value});
+    }
+  }
+  if (!log.started) log.problems.push_back("no START-OF-LOG line");
+  if (!log.ended && log.started) log.problems.push_back("no END-OF-LOG line: the file may be cut short");
+  return log;
+}
+
+}  // namespace velmora
