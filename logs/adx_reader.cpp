@@ -1,0 +1,69 @@
+#include "logs/adx_reader.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <memory>
+
+namespace velmora {
+namespace {
+
+bool NamedLike(const pugi::xml_node& node, const char* name) {
+  const char* own = node.name();
+  return std::strlen(own) == std::strlen(name) &&
+         std::equal(own, own + std::strlen(own), name, [](char x, char y) {
+           return (x >= 'a' && x <= 'z' ? x - 'a' + 'A' : x) == y;
+         });
+}
+
+pugi::xml_node ChildLike(const pugi::xml_node& parent, const char* name) {
+  for (const pugi::xml_node& child : parent.children()) {
+    if (child.type() == pugi::node_element && NamedLike(child, name)) return child;
+  }
+  return {};
+}
+
+AdifField FieldOf(const pugi::xml_node& element) {
+  std::string_view name = element.name();
+  if (NamedLike(element, "APP") || NamedLike(element, "USERDEF")) {
+    if (const pugi::xml_attribute field = element.attribute("FIELDNAME")) name = field.value();
+  }
+  return {name, element.text().get()};
+}
+
+}  // namespace
+
+AdifLog ReadAdx(std::string_view bytes, std::string* error) {
+  AdifLog log;
+  auto document = std::make_shared<pugi::xml_document>();
+  const pugi::xml_parse_result parsed = document->load_buffer(bytes.data(), bytes.size());
+  if (!parsed) {
+    *error = "not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description();
+    return log;
+  }
+  error->clear();
+  log.owner = document;
+  const pugi::xml_node adx = ChildLike(*document, "ADX");
+  if (!adx) {
+    *error = "no <ADX> element";
+    return log;
+  }
+  for (const pugi::xml_node& field : ChildLike(adx, "HEADER").children()) {
+    if (field.type() == pugi::node_element) log.header.push_back(FieldOf(field));
+  }
+  for (const pugi::xml_node& element : ChildLike(adx, "RECORDS").children()) {
+    if (element.type() != pugi::node_element || !NamedLike(element, "RECORD")) continue;
+    AdifRecord record;
+    record.number = log.records.size() + 1;
+    record.offset = static_cast<std::size_t>(element.offset_debug() < 0 ? 0 : element.offset_debug());
+    record.firstField = log.fields.size();
+    for (const pugi::xml_node& field : element.children()) {
+      if (field.type() == pugi::node_element) log.fields.push_back(FieldOf(field));
+    }
+    record.fieldCount = log.fields.size() - record.firstField;
+    log.records.push_back(std::move(record));
+  }
+  return log;
+}
+
+}  // namespace velmora
