@@ -1,0 +1,202 @@
+#include "logs/log_file.h"
+
+#include <algorithm>
+
+#include "logs/adif_reader.h"
+#include "logs/adx_reader.h"
+#include "logs/cabrillo_reader.h"
+#include "logs/country_file.h"
+#include "logs/qso_fields.h"
+
+namespace velmora {
+namespace {
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return upper;
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  return Upper(text).find(Upper(word)) != std::string::npos;
+}
+
+std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "; " + b; }
+
+LogQso FromAdif(const AdifLog& log, const AdifRecord& record) {
+  LogQso qso;
+  qso.where = "record " + std::to_string(record.number);
+  qso.note = record.problem;
+  auto field = [&](std::string_view name) { return std::string(log.Field(record, name)); };
+  qso.call = NormalCall(field("CALL"));
+  const std::string frequency = field("FREQ");
+  if (!frequency.empty()) {
+    if (const auto kHz = MegahertzToKilohertz(frequency)) {
+      qso.freqKHz = static_cast<std::int32_t>(std::min<std::int64_t>(*kHz, INT32_MAX));
+    } else {
+      qso.note = Joined(qso.note, "FREQ " + frequency + " is not a frequency in MHz");
+    }
+  }
+  const std::string band = field("BAND");
+  qso.band = AdifBand(band);
+  if (qso.band.empty() && qso.freqKHz > 0) qso.band = BandOfFrequency(qso.freqKHz);
+  qso.mode = AdifMode(field("MODE"), field("SUBMODE"));
+  qso.rstSent = field("RST_SENT");
+  qso.rstRcvd = field("RST_RCVD");
+  qso.exchSent = field("STX_STRING");
+  if (qso.exchSent.empty()) qso.exchSent = ZeroFilledSerial(field("STX"));
+  qso.exchRcvd = field("SRX_STRING");
+  if (qso.exchRcvd.empty()) qso.exchRcvd = ZeroFilledSerial(field("SRX"));
+  const auto time = UtcTime(field("QSO_DATE"), field("TIME_ON"));
+  if (time) qso.time = *time;
+
+  if (qso.call.empty()) {
+    qso.problem = "no CALL";
+  } else if (!time) {
+    qso.problem = "no valid QSO_DATE and TIME_ON";
+  } else if (qso.band.empty()) {
+    qso.problem = band.empty() && frequency.empty() ? "no BAND and no FREQ"
+                                                    : "no amateur band in BAND " + band + " or FREQ " + frequency;
+  } else if (qso.mode.empty()) {
+    qso.problem = "no MODE";
+  }
+  return qso;
+}
+
+void ReadAdifLike(const AdifLog& adif, LogFile& log) {
+  log.warnings.insert(log.warnings.end(), adif.warnings.begin(), adif.warnings.end());
+  for (const char* name : {"STATION_CALLSIGN", "OPERATOR"}) {
+    if (log.ownCall.empty()) log.ownCall = NormalCall(adif.HeaderField(name));
+  }
+  log.qsos.reserve(adif.records.size());
+  for (const AdifRecord& record : adif.records) {
+    log.qsos.push_back(FromAdif(adif, record));
+    if (log.ownCall.empty()) {
+      for (const char* name : {"STATION_CALLSIGN", "OPERATOR"}) {
+        if (log.ownCall.empty()) log.ownCall = NormalCall(adif.Field(record, name));
+      }
+    }
+  }
+}
+
+// A QSO line's columns: frequency, mode, date, time, then the sent group
+// (own call and exchange) and the received group of the same size, and in
+// Cabrillo 3.0 perhaps a transmitter number.
+LogQso FromCabrillo(const CabrilloLog& cabrillo, const CabrilloQso& line, const ReadOptions& options) {
+  LogQso qso;
+  qso.where = "line " + std::to_string(line.line);
+  auto token = [&](std::size_t index) { return std::string(cabrillo.Token(line, index)); };
+  const auto kHz = CabrilloKilohertz(token(0));
+  if (kHz) qso.freqKHz = static_cast<std::int32_t>(std::min<std::int64_t>(*kHz, INT32_MAX));
+  qso.band = kHz ? BandOfFrequency(*kHz) : std::string();
+  const std::string code = token(1);
+  qso.mode = CabrilloMode(code, options.digitalMode);
+  const auto time = UtcTime(token(2), token(3));
+  if (time) qso.time = *time;
+  const std::size_t rest = line.tokenCount >= 4 ? line.tokenCount - 4 : 0;
+  const std::size_t group = rest / 2;
+  if (time && group >= 1) {
+    qso.call = NormalCall(token(4 + group));
+    if (group >= 3) {
+      qso.rstSent = token(5);
+      qso.rstRcvd = token(5 + group);
+    }
+    if (group >= 2) {
+      qso.exchSent = token(4 + group - 1);
+      qso.exchRcvd = token(4 + 2 * group - 1);
+    }
+  }
+  if (!kHz) {
+    qso.problem = "the frequency " + token(0) + " is not a number of kHz";
+  } else if (!time) {
+    qso.problem = "no valid date and time in the third and fourth columns";
+  } else if (group < 2) {
+    qso.problem = "too few columns for the calls and exchanges";
+  } else if (qso.band.empty()) {
+    qso.problem = "the frequency " + token(0) + " kHz is on no amateur band";
+  } else if (qso.mode.empty()) {
+    qso.problem = Upper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode"
+                                      : "no mode";
+  }
+  return qso;
+}
+
+void ReadCabrilloLog(std::string_view bytes, const ReadOptions& options, LogFile& log) {
+  const CabrilloLog cabrillo = ReadCabrillo(bytes);
+  log.version = std::string(cabrillo.version);
+  log.ownCall = NormalCall(cabrillo.Tag("CALLSIGN"));
+  log.xQsos = cabrillo.xQsos;
+  log.warnings.insert(log.warnings.end(), cabrillo.problems.begin(), cabrillo.problems.end());
+  for (const CabrilloTag& tag : cabrillo.tags) log.cabrilloTags.emplace_back(tag.name, tag.value);
+  log.qsos.reserve(cabrillo.qsos.size());
+  for (const CabrilloQso& line : cabrillo.qsos) log.qsos.push_back(FromCabrillo(cabrillo, line, options));
+}
+
+}  // namespace
+
+const char* FormatName(LogFormat format) {
+  switch (format) {
+    case LogFormat::kAdif: return "ADIF";
+    case LogFormat::kAdx: return "ADX";
+    case LogFormat::kCabrillo: return "Cabrillo";
+    case LogFormat::kUnknown: break;
+  }
+  return "unknown";
+}
+
+LogFormat DetectFormat(std::string_view bytes) {
+  // A byte-order mark says nothing about the format.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const std::string_view head = bytes.substr(0, 4096);
+  std::size_t first = 0;
+  while (first < head.size() && (head[first] == ' ' || head[first] == '\t' || head[first] == '\r' || head[first] == '\n')) {
+    ++first;
+  }
+  if (head.substr(first).starts_with("<?xml") || ContainsNoCase(head, "<ADX")) {
+    return ContainsNoCase(head, "<ADX") ? LogFormat::kAdx : LogFormat::kUnknown;
+  }
+  if (ContainsNoCase(head, "START-OF-LOG:") || ContainsNoCase(head, "\nQSO:") || head.substr(first).starts_with("QSO:")) {
+    return LogFormat::kCabrillo;
+  }
+  if (ContainsNoCase(head, "<EOH>") || ContainsNoCase(head, "<EOR>")) return LogFormat::kAdif;
+  // Any <NAME:LENGTH> tag.
+  for (std::size_t at = head.find('<'); at != std::string_view::npos; at = head.find('<', at + 1)) {
+    const std::size_t colon = head.find(':', at);
+    const std::size_t close = head.find('>', at);
+    if (colon != std::string_view::npos && close != std::string_view::npos && colon < close && colon > at + 1 &&
+        colon + 1 < head.size() && head[colon + 1] >= '0' && head[colon + 1] <= '9') {
+      return LogFormat::kAdif;
+    }
+  }
+  return LogFormat::kUnknown;
+}
+
+LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
+  LogFile log;
+  log.format = DetectFormat(bytes);
+  switch (log.format) {
+    case LogFormat::kAdif:
+      ReadAdifLike(ReadAdif(bytes), log);
+      break;
+    case LogFormat::kAdx: {
+      std::string error;
+      const AdifLog adx = ReadAdx(bytes, &error);
+      if (!error.empty()) {
+        log.error = "ADX file: " + error;
+        log.format = LogFormat::kUnknown;
+        break;
+      }
+      ReadAdifLike(adx, log);
+      break;
+    }
+    case LogFormat::kCabrillo:
+      ReadCabrilloLog(bytes, options, log);
+      break;
+    case LogFormat::kUnknown:
+      log.error = "neither ADIF, ADX nor Cabrillo: no ADIF field, no <ADX> element, no START-OF-LOG";
+      break;
+  }
+  return log;
+}
+
+}  // namespace velmora

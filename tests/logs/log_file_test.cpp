@@ -1,0 +1,115 @@
+#include "logs/log_file.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(LogFile, FormatFromTheContentNotTheName) {
+  const std::pair<std::string, LogFormat> cases[] = {
+      {"START-OF-LOG: 3.0\nEND-OF-LOG:\n", LogFormat::kCabrillo},
+      {"\xEF\xBB\xBFstart-of-log: 2.0\r\n", LogFormat::kCabrillo},
+      {"QSO: 7000 CW 2024-03-16 1200 K1AB 599 1 K1AC 599 2\n", LogFormat::kCabrillo},
+      {"Header text\n<EOH>\n", LogFormat::kAdif},
+      {"<call:4>K1AB<eor>", LogFormat::kAdif},
+      {"<CALL:4>K1AB", LogFormat::kAdif},
+      {"<?xml version=\"1.0\"?>\n<ADX><RECORDS/></ADX>", LogFormat::kAdx},
+      {"<?xml version=\"1.0\"?>\n<html/>", LogFormat::kUnknown},
+      {"Call,Band,Mode\nK1AB,20,CW\n", LogFormat::kUnknown},
+      {"", LogFormat::kUnknown},
+  };
+  for (const auto& [bytes, format] : cases) EXPECT_EQ(DetectFormat(bytes), format) << bytes;
+}
+
+TEST(LogFile, AdifRecordsBecomeContestQsosOrSayWhyNot) {
+  const LogFile log = ReadLog(
+      "<STATION_CALLSIGN:6>ua3xyz<EOH>\n"
+      "<CALL:6>ua3abc<QSO_DATE:8>20120305<TIME_ON:4>1210<BAND:3>80M<FREQ:5>3.510<MODE:2>CW"
+      "<RST_SENT:3>599<RST_RCVD:3>579<STX:1>1<SRX:2>17<EOR>\n"
+      "<CALL:6>DL1ABC<QSO_DATE:8>20120305<TIME_ON:6>121130<FREQ:6>14.070<MODE:3>PSK<SUBMODE:5>PSK63"
+      "<STX_STRING:3>002<SRX_STRING:4>0018<EOR>\n"
+      "<CALL:4>K1AB<QSO_DATE:8>20120305<TIME_ON:4>1212<MODE:2>CW<EOR>\n"
+      "<QSO_DATE:8>20120305<TIME_ON:4>1213<BAND:3>20m<MODE:2>CW<EOR>\n"
+      "<CALL:4>K1AC<QSO_DATE:8>20120332<TIME_ON:4>1214<BAND:3>20m<MODE:2>CW<EOR>\n"
+      "<CALL:4>K1AD<QSO_DATE:8>20120305<TIME_ON:4>1215<FREQ:5>4.500<MODE:3>USB",
+      {});
+  EXPECT_EQ(log.format, LogFormat::kAdif);
+  EXPECT_EQ(log.ownCall, "UA3XYZ");
+  ASSERT_EQ(log.qsos.size(), 6u);
+  const LogQso& first = log.qsos[0];
+  EXPECT_EQ(first.where, "record 1");
+  EXPECT_EQ(first.call, "UA3ABC");
+  EXPECT_EQ(first.band, "80");
+  EXPECT_EQ(first.freqKHz, 3510);
+  EXPECT_EQ(first.mode, "CW");
+  EXPECT_EQ(first.rstSent, "599");
+  EXPECT_EQ(first.exchSent, "001");
+  EXPECT_EQ(first.exchRcvd, "017");
+  EXPECT_EQ(first.time.Format(), "05.03.2012 12:10:00");
+  EXPECT_EQ(first.problem, "");
+  const LogQso& second = log.qsos[1];
+  EXPECT_EQ(second.band, "20");  // from the frequency
+  EXPECT_EQ(second.mode, "BPSK63");
+  EXPECT_EQ(second.exchRcvd, "0018");
+  EXPECT_EQ(second.time.Format(), "05.03.2012 12:11:30");
+  EXPECT_EQ(log.qsos[2].problem, "no BAND and no FREQ");
+  EXPECT_EQ(log.qsos[3].problem, "no CALL");
+  EXPECT_EQ(log.qsos[4].problem, "no valid QSO_DATE and TIME_ON");
+  EXPECT_EQ(log.qsos[5].problem, "no amateur band in BAND  or FREQ 4.500");
+  EXPECT_EQ(log.qsos[5].note, "the file ends without <EOR> after this record");
+}
+
+TEST(LogFile, CabrilloOfThePlugInAndOfOtherLoggers) {
+  const LogFile own = ReadLog(
+      "START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nCATEGORY: A-CW\r\n"
+      "QSO:  3510 CW 2012-03-05 1210 UA3XYZ        599 001    UA3ABC        579 017\r\n"
+      "QSO: 14070 PM 2012-03-05 1213 UA3XYZ        599 004    K1AB          599 020\r\n"
+      "QSO: 14250 PH  UA3XYZ        59  008    F1XX          59  024\r\n"
+      "END-OF-LOG:\r\n",
+      {});
+  EXPECT_EQ(own.format, LogFormat::kCabrillo);
+  EXPECT_EQ(own.version, "2.0");
+  EXPECT_EQ(own.ownCall, "UA3XYZ");
+  ASSERT_EQ(own.qsos.size(), 3u);
+  EXPECT_EQ(own.qsos[0].where, "line 4");
+  EXPECT_EQ(own.qsos[0].call, "UA3ABC");
+  EXPECT_EQ(own.qsos[0].rstRcvd, "579");
+  EXPECT_EQ(own.qsos[0].exchRcvd, "017");
+  EXPECT_EQ(own.qsos[0].exchSent, "001");
+  EXPECT_EQ(own.qsos[1].mode, "BPSK63");
+  EXPECT_EQ(own.qsos[1].band, "20");
+  EXPECT_EQ(own.qsos[2].problem, "no valid date and time in the third and fourth columns");
+
+  const std::string other =
+      "START-OF-LOG: 3.0\nCALLSIGN: DL1ABC\n"
+      "QSO: 7012 CW 2012-03-05 1210 DL1ABC 599 005 UA3ABC 599 017 1\n"
+      "QSO: 7040 DG 2012-03-05 1211 DL1ABC 599 006 UA3ABD 599 018\n"
+      "QSO: 7040 RY 2012-03-05 1212 DL1ABC 599 007 UA3ABE 599 019\n"
+      "X-QSO: 7041 CW 2012-03-05 1213 DL1ABC 599 008 UA3ABF 599 020\n"
+      "QSO: abc CW 2012-03-05 1214 DL1ABC 599 009 UA3ABG 599 021\n"
+      "END-OF-LOG:\n";
+  const LogFile unknownRate = ReadLog(other, {});
+  ASSERT_EQ(unknownRate.qsos.size(), 4u);
+  EXPECT_EQ(unknownRate.xQsos, 1u);
+  EXPECT_EQ(unknownRate.qsos[0].call, "UA3ABC");  // the transmitter number is left over
+  EXPECT_EQ(unknownRate.qsos[0].exchRcvd, "017");
+  EXPECT_EQ(unknownRate.qsos[1].problem, "mode DG does not say the BPSK rate: give it with --dg-mode");
+  EXPECT_EQ(unknownRate.qsos[2].mode, "RY");  // for the contest's rules to refuse
+  EXPECT_EQ(unknownRate.qsos[2].problem, "");
+  EXPECT_EQ(unknownRate.qsos[3].problem, "the frequency abc is not a number of kHz");
+  const LogFile knownRate = ReadLog(other, {.digitalMode = "BPSK31"});
+  EXPECT_EQ(knownRate.qsos[1].mode, "BPSK31");
+  EXPECT_EQ(knownRate.qsos[1].problem, "");
+}
+
+TEST(LogFile, UnreadableFilesSayWhy) {
+  const LogFile text = ReadLog("just some text\n", {});
+  EXPECT_EQ(text.format, LogFormat::kUnknown);
+  EXPECT_FALSE(text.error.empty());
+  const LogFile xml = ReadLog("<?xml version=\"1.0\"?><ADX><RECORDS><RECORD></ADX>", {});
+  EXPECT_EQ(xml.format, LogFormat::kUnknown);
+  EXPECT_NE(xml.error.find("ADX file: not well-formed XML"), std::string::npos) << xml.error;
+}
+
+}  // namespace
+}  // namespace velmora
