@@ -1,0 +1,96 @@
+#include "velmora/score.h"
+
+#include <gtest/gtest.h>
+
+#include "velmora/score_output.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kCountries =
+    "European Russia:          16:  29:  EU:   53.65:   -41.37:    -4.0:  UA:\n    R,U;\n"
+    "Asiatic Russia:           17:  30:  AS:   55.88:   -84.08:    -7.0:  UA9:\n    R0,R8,R9,UA0,UA8,UA9;\n"
+    "Fed. Rep. of Germany:     14:  28:  EU:   51.00:   -10.00:    -1.0:  DL:\n    DL,DK;\n";
+
+std::string Qso(const char* call, const char* band, const char* mode, const char* date, const char* time,
+                const char* exchRcvd) {
+  auto field = [](const char* name, const std::string& data) {
+    return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
+  };
+  return field("CALL", call) + field("BAND", band) + field("MODE", mode) + field("QSO_DATE", date) +
+         field("TIME_ON", time) + field("STX", "1") + field("SRX_STRING", exchRcvd) + "<EOR>\n";
+}
+
+class ScoreChecks : public ::testing::Test {
+ protected:
+  CountryFile countries = ReadCountryFile(kCountries);
+  SuperCheck known = ReadSuperCheck("# list\nUA3ABC\nDL1ABC\nUA3CCC\n");
+
+  ScoreReport Score(const std::string& adif, ScoreOptions options = {}) {
+    options.superCheck = &known;
+    return ScoreLog(ReadLog("<STATION_CALLSIGN:6>UA3XYZ<EOH>\n" + adif, {}), countries, options);
+  }
+};
+
+TEST_F(ScoreChecks, RoundRepeatsAreOnOneDateAndLeaveTheScoreWithoutThem) {
+  const ScoreReport report = Score(Qso("UA3ABC", "80m", "CW", "20120305", "1210", "017") +
+                                   Qso("UA3ABC", "80m", "CW", "20120305", "1229", "018") +   // the same round
+                                   Qso("UA3ABC", "80m", "CW", "20120306", "1215", "019") +   // a day later
+                                   Qso("UA3ABC", "80m", "SSB", "20120305", "1211", "020") +  // another mode
+                                   Qso("DL1ABC", "80m", "CW", "20120305", "1230", "021"));
+  EXPECT_EQ(report.call, "UA3XYZ");
+  EXPECT_EQ(report.counted, 5u);
+  ASSERT_EQ(report.repeats.size(), 1u);
+  EXPECT_EQ(report.repeats[0].first, "record 1");
+  EXPECT_EQ(report.repeats[0].second, "record 2");
+  EXPECT_EQ(report.repeats[0].time, "2012-03-05 1229");
+  // 5 QSOs: 4 CW (8 points) + 1 SSB, MA + UA + DL on 80: 9 × 3 = 27; without
+  // the repeat 7 × 3 = 21.
+  EXPECT_EQ(report.score, 27);
+  EXPECT_EQ(report.scoreWithoutRepeats, 21);
+  EXPECT_EQ(report.startText, "05.03");
+  EXPECT_EQ(report.endText, "06.03.2012");
+}
+
+TEST_F(ScoreChecks, QsosWorthASecondLook) {
+  ScoreOptions options;
+  options.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
+  options.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
+  const ScoreReport report = Score(Qso("UA3ABC", "80m", "CW", "20120305", "0759", "017") +  // too early
+                                       Qso("DL1ABC", "40m", "CW", "20120305", "0900", "599") +  // a report
+                                       Qso("12345", "40m", "CW", "20120305", "0901", "018") +
+                                       Qso("UA3CCC/9", "20m", "CW", "20120305", "0902", "019") +
+                                       Qso("UA3DDD", "20m", "CW", "20120305", "0903", "020"),
+                                   options);
+  ASSERT_EQ(report.outsidePeriod.size(), 1u);
+  EXPECT_EQ(report.outsidePeriod[0].where, "record 1");
+  EXPECT_EQ(report.outsidePeriod[0].what, "at 2012-03-05 0759");
+  ASSERT_EQ(report.invalidExchanges.size(), 1u);
+  EXPECT_EQ(report.invalidExchanges[0].call, "DL1ABC");
+  ASSERT_EQ(report.unlikeCallsigns.size(), 1u);
+  EXPECT_EQ(report.unlikeCallsigns[0].call, "12345");
+  ASSERT_EQ(report.regionNotes.size(), 1u);
+  EXPECT_EQ(report.regionNotes[0].what, "signs from UA9, the call alone is UA; counted as UA9, region MA");
+  ASSERT_EQ(report.notInSuperCheck.size(), 2u);
+  EXPECT_EQ(report.notInSuperCheck[0].call, "12345");
+  EXPECT_EQ(report.notInSuperCheck[1].call, "UA3DDD");
+  EXPECT_EQ(report.startText, "05.03");
+}
+
+TEST_F(ScoreChecks, TheJsonCarriesTheNumbersOfTheSummary) {
+  const ScoreReport report = Score(Qso("UA3ABC", "80m", "CW", "20120305", "1210", "017") +
+                                   Qso("K1AB", "20m", "FT8", "20120305", "1211", "018"));
+  const std::string json = ScoreJson(report);
+  EXPECT_NE(json.find("\"call\": \"UA3XYZ\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"band\": \"80\",\n      \"qsos\": 1,\n      \"points\": 2,\n      \"regions\": 1,"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"score\": 4,"), std::string::npos);
+  EXPECT_NE(json.find("\"reason\": \"no contest mode (FT8)\""), std::string::npos);
+  const std::string text = ScoreText(report);
+  EXPECT_NE(text.find("Score: 2*(1+1) = 4\n\nScore without round repeats: 4\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Refused (1):\n  record 2  K1AB  no contest mode (FT8)\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace velmora

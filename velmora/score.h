@@ -1,0 +1,67 @@
+// Scoring one log from any logger with the plug-in's own rules: every QSO
+// goes through the contest core exactly as the host's QSOs go through the
+// plug-in (the same refusals, regions and summary), and then the checks the
+// host cannot make, as it sees one QSO at a time and no dates.
+//
+//   ScoreReport report = ScoreLog(log, countries, options);
+//   report.summaryText;   // the plug-in's own summary for these QSOs
+//   report.score;         // the claimed score, as the plug-in gives it
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "contest/date_time.h"
+#include "contest/summary.h"
+#include "logs/country_file.h"
+#include "logs/log_file.h"
+#include "logs/super_check.h"
+
+namespace velmora {
+
+struct ScoreOptions {
+  std::string call;                 // the own call; empty: the log's
+  std::optional<DateTime> start;    // the contest period; without it the
+  std::optional<DateTime> end;      // first and the last QSO stand for it
+  const SuperCheck* superCheck = nullptr;  // null: no hints
+};
+
+// One QSO the report speaks about.
+struct QsoNote {
+  std::string where;  // "record 12", "line 40"
+  std::string call;
+  std::string what;
+};
+
+struct RoundRepeat {
+  std::string call, band, mode;
+  std::string first, second;  // where the two QSOs are
+  std::string time;           // of the second, "2012-03-05 1215"
+};
+
+struct ScoreReport {
+  std::string call;
+  std::string startText, endText;  // as the summary's title shows them
+  Summary summary;
+  std::string summaryText;  // byte for byte the plug-in's result text
+  std::int32_t score = 0;
+  std::int32_t scoreWithoutRepeats = 0;
+  std::size_t qsos = 0;         // QSO records of the file (X-QSO lines apart)
+  std::size_t xQsos = 0;
+  std::size_t counted = 0;      // in the contest log
+  std::vector<QsoNote> refused;          // not in the contest log, with the reason
+  std::vector<RoundRepeat> repeats;      // the same call, band and mode twice in a round of one date
+  std::vector<QsoNote> outsidePeriod;
+  std::vector<QsoNote> invalidExchanges;
+  std::vector<QsoNote> unlikeCallsigns;
+  std::vector<QsoNote> regionNotes;      // portable calls whose region or country the rule misses
+  std::vector<QsoNote> notInSuperCheck;  // hints only
+  std::vector<std::string> warnings;     // about the whole file
+};
+
+ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options);
+
+}  // namespace velmora

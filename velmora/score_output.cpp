@@ -1,0 +1,104 @@
+#include "velmora/score_output.h"
+
+#include <nlohmann/json.hpp>
+
+#include "contest/text_format.h"
+
+namespace velmora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json RowJson(const SummaryRow& row) {
+  Json json;
+  json["band"] = row.band;
+  json["qsos"] = row.qsos;
+  json["points"] = row.points;
+  json["regions"] = row.regions;
+  json["dxcc"] = row.dxcc;
+  json["bpsk31"] = row.Column(ModeColumn::kBpsk31);
+  json["bpsk63"] = row.Column(ModeColumn::kBpsk63);
+  json["bpsk125"] = row.Column(ModeColumn::kBpsk125);
+  json["cw"] = row.Column(ModeColumn::kCw);
+  json["ssb"] = row.Column(ModeColumn::kSsb);
+  return json;
+}
+
+Json NotesJson(const std::vector<QsoNote>& notes, const char* key) {
+  Json list = Json::array();
+  for (const QsoNote& note : notes) list.push_back({{"where", note.where}, {"call", note.call}, {key, note.what}});
+  return list;
+}
+
+void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote>& notes) {
+  if (notes.empty()) return;
+  text.append("\n").append(title).append(" (").append(std::to_string(notes.size())).append("):\n");
+  for (const QsoNote& note : notes) {
+    text.append("  ").append(note.where).append("  ").append(note.call.empty() ? "(no call)" : note.call);
+    text.append("  ").append(note.what).append("\n");
+  }
+}
+
+}  // namespace
+
+std::string ScoreText(const ScoreReport& report) {
+  std::string text = ReplaceAll(report.summaryText, "\r\n", "\n");
+  text.append("\n\nScore without round repeats: ").append(std::to_string(report.scoreWithoutRepeats)).append("\n");
+  text.append("QSOs in the file: ").append(std::to_string(report.qsos));
+  text.append(", counted: ").append(std::to_string(report.counted));
+  if (report.xQsos > 0) text.append(", X-QSO lines left out: ").append(std::to_string(report.xQsos));
+  text.append("\n");
+  AppendNotes(text, "Refused", report.refused);
+  if (!report.repeats.empty()) {
+    text.append("\nRound repeats (").append(std::to_string(report.repeats.size())).append("):\n");
+    for (const RoundRepeat& repeat : report.repeats) {
+      text.append("  ").append(repeat.call).append(" ").append(repeat.band).append(" ").append(repeat.mode);
+      text.append(": ").append(repeat.first).append(" and ").append(repeat.second);
+      text.append(" (").append(repeat.time).append(")\n");
+    }
+  }
+  AppendNotes(text, "Outside the contest period", report.outsidePeriod);
+  AppendNotes(text, "Invalid exchanges", report.invalidExchanges);
+  AppendNotes(text, "Calls that do not look like callsigns", report.unlikeCallsigns);
+  AppendNotes(text, "Portable calls", report.regionNotes);
+  AppendNotes(text, "Not in the super-check list (hints only)", report.notInSuperCheck);
+  if (!report.warnings.empty()) {
+    text.append("\nAbout the file:\n");
+    for (const std::string& warning : report.warnings) text.append("  ").append(warning).append("\n");
+  }
+  return text;
+}
+
+std::string ScoreJson(const ScoreReport& report) {
+  Json json;
+  json["call"] = report.call;
+  json["start"] = report.startText;
+  json["end"] = report.endText;
+  Json bands = Json::array();
+  for (const SummaryRow& row : report.summary.bands) bands.push_back(RowJson(row));
+  json["bands"] = bands;
+  json["total"] = RowJson(report.summary.total);
+  json["score"] = report.score;
+  json["scoreWithoutRepeats"] = report.scoreWithoutRepeats;
+  json["qsos"] = report.qsos;
+  json["counted"] = report.counted;
+  json["xQsos"] = report.xQsos;
+  json["refused"] = NotesJson(report.refused, "reason");
+  Json repeats = Json::array();
+  for (const RoundRepeat& repeat : report.repeats) {
+    repeats.push_back({{"call", repeat.call}, {"band", repeat.band}, {"mode", repeat.mode},
+                       {"first", repeat.first}, {"second", repeat.second}, {"time", repeat.time}});
+  }
+  json["repeats"] = repeats;
+  json["outsidePeriod"] = NotesJson(report.outsidePeriod, "what");
+  json["invalidExchanges"] = NotesJson(report.invalidExchanges, "what");
+  json["unlikeCallsigns"] = NotesJson(report.unlikeCallsigns, "what");
+  json["portableCalls"] = NotesJson(report.regionNotes, "what");
+  json["notInSuperCheck"] = NotesJson(report.notInSuperCheck, "what");
+  json["warnings"] = report.warnings;
+  json["summary"] = report.summaryText;
+  // Texts from other programs' files may hold bytes that are not UTF-8.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace velmora

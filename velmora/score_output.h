@@ -1,0 +1,23 @@
+// The score report as a contester reads it (text) and as programs read it
+// (one JSON document). Both are built here and written by the caller.
+//
+//   std::cout << ScoreText(report);
+//   std::cout << ScoreJson(report) << '\n';
+#pragma once
+
+#include <string>
+
+#include "velmora/score.h"
+
+namespace velmora {
+
+// The plug-in's summary (its line ends as on this system), the score
+// without round repeats, then each check with the QSOs it names.
+std::string ScoreText(const ScoreReport& report);
+
+// One JSON document: call, bands (a row each: band, qsos, points, regions,
+// dxcc, bpsk31, bpsk63, bpsk125, cw, ssb), total (the same keys), score,
+// scoreWithoutRepeats, refused, repeats and the other checks.
+std::string ScoreJson(const ScoreReport& report);
+
+}  // namespace velmora
