@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job: builds the host-ready i686 plug-in (and the mode panel) and
-# puts them into dist/Plugins, ready to copy into the host's Plugins folder.
+# puts them into dist/Plugins, ready to copy into the host's Plugins folder;
+# builds the command-line scorer velmora and scores the example log with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
@@ -10,3 +11,9 @@ rm -rf dist
 cmake --install build/win32 --prefix dist
 echo "Ready for the host:"
 ls -l dist/Plugins
+
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target velmora
+echo
+echo "velmora score examples/UA3XYZ.adi:"
+build/linux/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00"

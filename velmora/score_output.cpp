@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 #include "contest/text_format.h"
 
 namespace velmora {
@@ -30,14 +32,23 @@ Json NotesJson(const std::vector<QsoNote>& notes, const char* key) {
   return list;
 }
 
-void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote>& notes) {
+// Every note, or the first `limit` of them and how many more.
+void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote>& notes,
+                 std::size_t limit = SIZE_MAX) {
   if (notes.empty()) return;
   text.append("\n").append(title).append(" (").append(std::to_string(notes.size())).append("):\n");
-  for (const QsoNote& note : notes) {
+  for (std::size_t at = 0; at < notes.size() && at < limit; ++at) {
+    const QsoNote& note = notes[at];
     text.append("  ").append(note.where).append("  ").append(note.call.empty() ? "(no call)" : note.call);
     text.append("  ").append(note.what).append("\n");
   }
+  if (notes.size() > limit) {
+    text.append("  ... and ").append(std::to_string(notes.size() - limit)).append(" more (--json lists them all)\n");
+  }
 }
+
+// Hints are many in a log of new calls: the first ones give the idea.
+constexpr std::size_t kHintsShown = 10;
 
 }  // namespace
 
@@ -61,7 +72,7 @@ std::string ScoreText(const ScoreReport& report) {
   AppendNotes(text, "Invalid exchanges", report.invalidExchanges);
   AppendNotes(text, "Calls that do not look like callsigns", report.unlikeCallsigns);
   AppendNotes(text, "Portable calls", report.regionNotes);
-  AppendNotes(text, "Not in the super-check list (hints only)", report.notInSuperCheck);
+  AppendNotes(text, "Not in the super-check list (hints only)", report.notInSuperCheck, kHintsShown);
   if (!report.warnings.empty()) {
     text.append("\nAbout the file:\n");
     for (const std::string& warning : report.warnings) text.append("  ").append(warning).append("\n");
