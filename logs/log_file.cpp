@@ -40,6 +40,9 @@ LogQso FromAdif(const AdifLog& log, const AdifRecord& record) {
   const std::string band = field("BAND");
   qso.band = AdifBand(band);
   if (qso.band.empty() && qso.freqKHz > 0) qso.band = BandOfFrequency(qso.freqKHz);
+  // Without a frequency the band's edge stands for it, as in Cabrillo, so
+  // that an entry written from this log names the band.
+  if (qso.freqKHz == 0) qso.freqKHz = static_cast<std::int32_t>(BandEdgeKilohertz(qso.band));
   qso.mode = AdifMode(field("MODE"), field("SUBMODE"));
   qso.rstSent = field("RST_SENT");
   qso.rstRcvd = field("RST_RCVD");

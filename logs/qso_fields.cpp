@@ -51,6 +51,13 @@ std::string BandOfFrequency(std::int64_t kHz) {
   return {};
 }
 
+std::int64_t BandEdgeKilohertz(std::string_view band) {
+  for (const BandEdge& edge : kBands) {
+    if (band == edge.name) return edge.lowKHz;
+  }
+  return 0;
+}
+
 std::string AdifBand(std::string_view band) {
   const std::string upper = Upper(Trimmed(band));
   if (upper.size() > 2 && upper.ends_with("CM")) {

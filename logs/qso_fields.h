@@ -23,6 +23,10 @@ namespace velmora {
 // it is on no amateur band.
 std::string BandOfFrequency(std::int64_t kHz);
 
+// The lower edge in kHz of a band name ("80" gives 3500), which Cabrillo
+// writes in place of an unknown frequency; 0 for no band.
+std::int64_t BandEdgeKilohertz(std::string_view band);
+
 // An ADIF BAND value ("80m", "2M", "70cm") as a band name; empty when it is
 // none.
 std::string AdifBand(std::string_view band);

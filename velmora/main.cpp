@@ -2,6 +2,7 @@
 //
 //   velmora score LOG [--json] [--call CALL] [--start TIME] [--end TIME]
 //                     [--dg-mode BPSK31|BPSK63|BPSK125] [--cty FILE] [--scp FILE]
+//                     [--cabrillo FILE [--cabrillo-version 2|3] [--station INI] [--category C] ...]
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
 // report); 1 a file could not be read, or the log is in no known format;
@@ -13,9 +14,12 @@
 #include <optional>
 #include <string>
 
+#include "contest/cabrillo.h"
+#include "contest/station_info.h"
 #include "logs/log_file.h"
 #include "logs/qso_fields.h"
 #include "platform/platform.h"
+#include "velmora/cabrillo3.h"
 #include "velmora/score.h"
 #include "velmora/score_output.h"
 
@@ -35,7 +39,46 @@ struct ScoreCommand {
   std::string ctyPath = VELMORA_DEFAULT_CTY;
   std::string scpPath = VELMORA_DEFAULT_SCP;
   bool json = false;
+  // The entry.
+  std::string cabrilloPath;
+  int cabrilloVersion = 2;
+  std::string stationPath;
+  std::string category, name, club, email, operators;
 };
+
+// The station data for the entry: the station file in the plug-in's INI
+// layout (section "Settings"), then the options given.
+StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
+  StationInfo station;
+  station.Callsign = call;
+  auto value = [&](const char* key, const std::string& option, const std::string& fallback) {
+    if (!option.empty()) return option;
+    if (command.stationPath.empty()) return fallback;
+    return SystemPlatform().ReadProfileValue(command.stationPath, "Settings", key, fallback);
+  };
+  station.Category = value("Category", command.category, "A-CW");
+  station.Name = value("Name", command.name, "");
+  station.Club = value("Club", command.club, "");
+  station.Email = value("Email", command.email, "");
+  station.Operators = value("Operators", command.operators, call);
+  station.Address = HeaderForm(value("Address", "", ""), "ADDRESS: ");
+  station.SoapBox = HeaderForm(value("SoapBox", "", ""), "SOAPBOX: ");
+  station.Contest = "VELMORA";
+  return station;
+}
+
+bool WriteEntry(const ScoreCommand& command, const ScoreReport& report) {
+  const StationInfo station = StationOf(command, report.call);
+  const std::string entry = command.cabrilloVersion == 3
+                                ? ComposeCabrillo3(station, *report.contestLog, report.score, "velmora")
+                                : ComposeCabrillo(station, *report.contestLog, report.score, "");
+  std::unique_ptr<OutputFile> file;
+  Status status = SystemPlatform().CreateOutputFile(command.cabrilloPath, FileCreation::kTruncate, &file);
+  if (status.ok()) status = file->Append(entry);
+  if (status.ok()) status = file->Close();
+  if (!status.ok()) std::cerr << "velmora: cannot write the entry " << status.ToString() << "\n";
+  return status.ok();
+}
 
 // "2012-03-05 08:00" (or with a T, or seconds) as a UTC time.
 std::optional<DateTime> ParseTime(const std::string& text) {
@@ -85,6 +128,7 @@ int RunScore(const ScoreCommand& command) {
   const ScoreReport report = ScoreLog(log, countries, options);
   const std::string output = command.json ? ScoreJson(report) + "\n" : ScoreText(report);
   std::fwrite(output.data(), 1, output.size(), stdout);
+  if (!command.cabrilloPath.empty() && !WriteEntry(command, report)) return kUnreadable;
   return std::fflush(stdout) == 0 ? kScored : kUnreadable;
 }
 
@@ -109,6 +153,20 @@ int main(int argc, char** argv) {
   scoreApp->add_option("--cty", score.ctyPath, "the country file cty.dat")->capture_default_str();
   scoreApp->add_option("--scp", score.scpPath, "the super-check list MASTER.SCP (\"\" for none)")
       ->capture_default_str();
+  scoreApp->add_option("--cabrillo", score.cabrilloPath,
+                       "write the entry for the committee into this file: the QSOs that count, in the "
+                       "plug-in's own Cabrillo 2.0 form");
+  scoreApp->add_option("--cabrillo-version", score.cabrilloVersion,
+                       "2: the plug-in's form, which this contest's committee reads; 3: standard Cabrillo 3.0")
+      ->check(CLI::IsMember({2, 3}))
+      ->capture_default_str();
+  scoreApp->add_option("--station", score.stationPath,
+                       "station data for the entry's header, in the plug-in's INI layout (Plugins\\KORVA.ini)");
+  scoreApp->add_option("--category", score.category, "entry category, A-CW ... E-PSK31,63,125 (default A-CW)");
+  scoreApp->add_option("--name", score.name, "your name for the entry");
+  scoreApp->add_option("--club", score.club, "your club");
+  scoreApp->add_option("--email", score.email, "your e-mail address");
+  scoreApp->add_option("--operators", score.operators, "the operators' callsigns (default: your call)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

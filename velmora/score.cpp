@@ -59,7 +59,8 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   report.qsos = log.qsos.size();
   report.xQsos = log.xQsos;
 
-  QsoLog contestLog;
+  report.contestLog = std::make_unique<QsoLog>();
+  QsoLog& contestLog = *report.contestLog;
   BandList bands;
   std::vector<const LogQso*> logged;  // the LogQso of each record of the contest log
   for (const LogQso& qso : log.qsos) {

@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contest/date_time.h"
+#include "contest/qso_log.h"
 #include "contest/summary.h"
 #include "logs/country_file.h"
 #include "logs/log_file.h"
@@ -60,6 +62,7 @@ struct ScoreReport {
   std::vector<QsoNote> regionNotes;      // portable calls whose region or country the rule misses
   std::vector<QsoNote> notInSuperCheck;  // hints only
   std::vector<std::string> warnings;     // about the whole file
+  std::unique_ptr<QsoLog> contestLog;    // the QSOs that count, for the entry
 };
 
 ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options);

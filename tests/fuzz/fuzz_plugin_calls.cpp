@@ -11,7 +11,7 @@
 //   G <score>                                        GetResult0 ("~": no score pointer)
 //   N <index>                                        GetSetName
 //   S                                                GetNumberOfSets, GetExchgCount0
-//   U                                                SetupSet0 (once per input)
+//   U                                                SetupSet0 (once per process)
 //   B <count>|<bandPrefix>|<mode>|<call>|<time>      AddData0 for `count` QSOs, each on
 //                                                    a band of its own ("<bandPrefix><i>")
 //
@@ -70,7 +70,6 @@ class Session {
   HostArguments args_{kLongTextBudget};
   std::size_t calls_ = 0;
   bool entryMode_ = false;
-  bool setupCalled_ = false;
 };
 
 bool Session::Run(const ScriptLine& line) {
@@ -99,11 +98,14 @@ bool Session::Run(const ScriptLine& line) {
       Require(GetNumberOfSets() == 1, "GetNumberOfSets gives 1");
       Require(GetExchgCount0() == 1, "GetExchgCount0 gives 1");
       break;
-    case 'U':
-      // Here its message goes to stderr; once is enough.
-      if (!setupCalled_) SetupSet0();
-      setupCalled_ = true;
+    case 'U': {
+      // Here its message box is a line on stderr, which would fill the
+      // fuzzer's log if every input that asks for it got it.
+      static bool setupCalled = false;
+      if (!setupCalled) SetupSet0();
+      setupCalled = true;
       break;
+    }
     case 'B':
       ManyBands(line);
       break;

@@ -16,6 +16,10 @@ TEST(QsoFields, BandsFromFrequenciesAndAdifBandNames) {
       {"70CM", "70cm"}, {"2190m", "2190"}, {"80", ""}, {"", ""}, {"99m", ""}, {"m", ""},
   };
   for (const auto& [text, band] : bands) EXPECT_EQ(AdifBand(text), band) << text;
+  EXPECT_EQ(BandEdgeKilohertz("80"), 3500);
+  EXPECT_EQ(BandEdgeKilohertz("160"), 1800);
+  EXPECT_EQ(BandEdgeKilohertz("70cm"), 420000);
+  EXPECT_EQ(BandEdgeKilohertz("81"), 0);
 }
 
 TEST(QsoFields, FrequenciesInMegahertzAndCabrilloKilohertz) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/cabrillo.h"
+#include "velmora/cabrillo3.h"
 #include "velmora/score_output.h"
 
 namespace velmora {
@@ -90,6 +92,38 @@ TEST_F(ScoreChecks, TheJsonCarriesTheNumbersOfTheSummary) {
   const std::string text = ScoreText(report);
   EXPECT_NE(text.find("Score: 2*(1+1) = 4\n\nScore without round repeats: 4\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Refused (1):\n  record 2  K1AB  no contest mode (FT8)\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The entry velmora writes is a log velmora reads: scoring it again gives
+// the same summary, in the plug-in's 2.0 form and in 3.0.
+TEST(ScoreEntry, AnEntryScoresAsTheLogItCameFrom) {
+  const CountryFile countries = ReadCountryFile(kCountries);
+  const std::string adif = "<STATION_CALLSIGN:6>UA3XYZ<EOH>\n" + Qso("UA3ABC", "80m", "CW", "20120305", "1210", "017") +
+                           Qso("DL1ABC", "40m", "SSB", "20120305", "1211", "018") +
+                           Qso("UA9AAA", "20m", "CW", "20120305", "1212", "019") +
+                           Qso("K1AB", "20m", "RTTY", "20120305", "1213", "020");
+  const ScoreReport first = ScoreLog(ReadLog(adif, {}), countries, {});
+  ASSERT_EQ(first.counted, 3u);
+  StationInfo station;
+  station.Callsign = "UA3XYZ";
+  station.Category = "A-MIX";
+  for (const std::string& entry : {ComposeCabrillo(station, *first.contestLog, first.score, ""),
+                                   ComposeCabrillo3(station, *first.contestLog, first.score, "velmora")}) {
+    const LogFile again = ReadLog(entry, {});
+    EXPECT_EQ(again.format, LogFormat::kCabrillo);
+    EXPECT_EQ(again.ownCall, "UA3XYZ");
+    const ScoreReport second = ScoreLog(again, countries, {});
+    EXPECT_EQ(second.summaryText, first.summaryText) << entry;
+    EXPECT_TRUE(second.refused.empty());
+  }
+  EXPECT_NE(ComposeCabrillo3(station, *first.contestLog, 1, "velmora").find("CATEGORY-MODE: MIXED\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+// The entry in the standard Cabrillo 3.0 form, for committees whose tools
+// expect it: the contest category split into the standard CATEGORY-* tags,
+// the standard mode codes (CW, PH, DG), one line per QSO. The plug-in's own
+// 2.0 form is ComposeCabrillo of the contest core.
+//
+//   std::string entry = ComposeCabrillo3(station, log, /*claimedScore=*/20, "velmora");
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "contest/qso_log.h"
+#include "contest/station_info.h"
+
+namespace velmora {
+
+// The standard mode code of a contest mode: "CW", "PH" for SSB, "DG" for
+// every BPSK rate; "??" for anything else.
+const char* Cabrillo3ModeCode(std::string_view mode);
+
+// The CATEGORY-MODE of a contest category ("A-CW" gives "CW", "B-SSB"
+// "SSB", "C-MIX" "MIXED", "E-PSK31,63,125" "DIGI"); empty when it says none.
+std::string CategoryMode(std::string_view category);
+
+std::string ComposeCabrillo3(const StationInfo& station, const QsoLog& log, int claimedScore,
+                             std::string_view createdBy);
+
+}  // namespace velmora
