@@ -8,37 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "contest/date_time.h"
 #include "tests/support/contest_log.h"
 
-namespace {
-
-using velmora::DateTime;
-using velmora::DateTimeStatus;
 using velmora::testing::LoggedQso;
-
-std::string Field(const char* name, const std::string& data) {
-  return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
-}
-
-std::string Record(const LoggedQso& qso) {
-  const DateTime time{qso.days, DateTimeStatus::kValid, 0};
-  char mhz[32];
-  std::snprintf(mhz, sizeof mhz, "%u.%03u", qso.freqHz / 1000000, qso.freqHz / 1000 % 1000);
-  std::string record = Field("CALL", qso.call) + Field("QSO_DATE", time.Format("%Y%m%d")) +
-                       Field("TIME_ON", time.Format("%H%M")) + Field("BAND", qso.band + "m") + Field("FREQ", mhz);
-  if (qso.mode.starts_with("BPSK")) {
-    // BPSK62 is what the host calls BPSK63 now and then; ADIF knows PSK63 only.
-    record += Field("MODE", "PSK") + Field("SUBMODE", qso.mode == "BPSK62" ? "PSK63" : qso.mode.substr(1));
-  } else {
-    record += Field("MODE", qso.mode);
-  }
-  record += Field("RST_SENT", qso.rstSent) + Field("RST_RCVD", qso.rstRcvd) + Field("STX_STRING", qso.exchSent);
-  if (!qso.exchRcvd.empty()) record += Field("SRX_STRING", qso.exchRcvd);
-  return record + "<EOR>\n";
-}
-
-}  // namespace
 
 int main() {
   std::vector<LoggedQso> log = velmora::testing::GenerateContestLog(400, 73);
@@ -57,9 +29,7 @@ int main() {
   late.call = "DL5XYZ";
   log.push_back(late);
 
-  std::string adif = "Velmora contest, example log of UA3XYZ\n" + Field("ADIF_VER", "3.1.4") + "\n" +
-                     Field("PROGRAMID", "make_example_log") + "\n" + Field("STATION_CALLSIGN", "UA3XYZ") + "\n<EOH>\n";
-  for (const LoggedQso& qso : log) adif += Record(qso);
+  const std::string adif = velmora::testing::ContestLogAsAdif(log, "UA3XYZ");
   std::fwrite(adif.data(), 1, adif.size(), stdout);
   return 0;
 }

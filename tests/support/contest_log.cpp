@@ -1,5 +1,9 @@
 #include "tests/support/contest_log.h"
 
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
 #include <algorithm>
 #include <random>
 #include <string_view>
@@ -159,6 +163,60 @@ LoggedQso StationToCheck(const char* call, const char* dxccPrefix, const char* b
   qso.band = band;
   qso.mode = mode;
   return qso;
+}
+
+namespace {
+
+std::string AdifField(const char* name, const std::string& data) {
+  return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
+}
+
+// Calendar text of a host day count, to the second.
+std::string TimeText(double days, const char* pattern) {
+  char text[32];
+  const long long seconds = std::llround(days * 86400.0) - 25569LL * 86400;  // from 1970
+  const std::time_t time = static_cast<std::time_t>(seconds);
+  std::tm fields{};
+  gmtime_r(&time, &fields);
+  std::strftime(text, sizeof text, pattern, &fields);
+  return text;
+}
+
+}  // namespace
+
+std::string ContestLogAsAdif(const std::vector<LoggedQso>& log, const std::string& ownCall) {
+  std::string adif = "Generated contest log\n" + AdifField("STATION_CALLSIGN", ownCall) + "\n<EOH>\n";
+  adif.reserve(log.size() * 220);
+  for (const LoggedQso& qso : log) {
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "%u.%06u", qso.freqHz / 1000000, qso.freqHz % 1000000);
+    adif += AdifField("CALL", qso.call) + AdifField("BAND", qso.band + "m") + AdifField("FREQ", mhz);
+    if (qso.mode.rfind("BPSK", 0) == 0) {
+      adif += AdifField("MODE", "PSK") + AdifField("SUBMODE", qso.mode == "BPSK62" ? "PSK63" : qso.mode.substr(1));
+    } else {
+      adif += AdifField("MODE", qso.mode);
+    }
+    adif += AdifField("QSO_DATE", TimeText(qso.days, "%Y%m%d")) + AdifField("TIME_ON", TimeText(qso.days, "%H%M%S"));
+    adif += AdifField("RST_SENT", qso.rstSent) + AdifField("RST_RCVD", qso.rstRcvd);
+    if (!qso.exchSent.empty()) adif += AdifField("STX_STRING", qso.exchSent);
+    if (!qso.exchRcvd.empty()) adif += AdifField("SRX_STRING", qso.exchRcvd);
+    adif += "<EOR>\n";
+  }
+  return adif;
+}
+
+std::string ContestLogAsCabrillo(const std::vector<LoggedQso>& log, const std::string& ownCall) {
+  std::string text = "START-OF-LOG: 3.0\r\nCALLSIGN: " + ownCall + "\r\nCONTEST: VELMORA\r\n";
+  text.reserve(log.size() * 90);
+  for (const LoggedQso& qso : log) {
+    const char* mode = qso.mode == "CW" ? "CW" : qso.mode == "SSB" ? "PH" : "DG";
+    char line[256];
+    std::snprintf(line, sizeof line, "QSO: %5u %s %s %-13s %-3s %-6s %-13s %-3s %s\r\n", qso.freqHz / 1000, mode,
+                  TimeText(qso.days, "%Y-%m-%d %H%M").c_str(), ownCall.c_str(), qso.rstSent.c_str(),
+                  qso.exchSent.c_str(), qso.call.c_str(), qso.rstRcvd.c_str(), qso.exchRcvd.c_str());
+    text += line;
+  }
+  return text + "END-OF-LOG:\r\n";
 }
 
 }  // namespace velmora::testing

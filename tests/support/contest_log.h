@@ -40,6 +40,13 @@ inline constexpr double kContestStart = 40973.0 + 8.0 / 24;
 
 std::vector<LoggedQso> GenerateContestLog(std::size_t count, std::uint32_t seed = 2012);
 
+// The log as another logger would write it: ADIF (band, frequency in MHz,
+// PSK with its rate as SUBMODE, BPSK62 as PSK63, date and time to the
+// second, exchanges as STX_STRING/SRX_STRING), or Cabrillo 3.0 lines of
+// `ownCall` (BPSK as DG).
+std::string ContestLogAsAdif(const std::vector<LoggedQso>& log, const std::string& ownCall);
+std::string ContestLogAsCabrillo(const std::vector<LoggedQso>& log, const std::string& ownCall);
+
 // A station as the call check is asked about it (no time, reports or exchanges).
 LoggedQso StationToCheck(const char* call, const char* dxccPrefix, const char* band, const char* mode = "CW");
 

@@ -16,29 +16,6 @@
 namespace velmora::testing {
 namespace {
 
-std::string Field(const char* name, const std::string& data) {
-  return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
-}
-
-std::string AsAdif(const std::vector<LoggedQso>& log) {
-  std::string adif = "Generated for the agreement test\n<EOH>\n";
-  for (const LoggedQso& qso : log) {
-    const DateTime time{qso.days, DateTimeStatus::kValid, 0};
-    char mhz[32];
-    std::snprintf(mhz, sizeof mhz, "%u.%06u", qso.freqHz / 1000000, qso.freqHz % 1000000);
-    adif += Field("CALL", qso.call) + Field("BAND", qso.band + "m") + Field("FREQ", mhz);
-    if (qso.mode.starts_with("BPSK") && qso.mode != "BPSK62") {
-      adif += Field("MODE", "PSK") + Field("SUBMODE", qso.mode.substr(1));
-    } else {
-      adif += Field("MODE", qso.mode);
-    }
-    adif += Field("QSO_DATE", time.Format("%Y%m%d")) + Field("TIME_ON", time.Format("%H%M%S"));
-    adif += Field("RST_SENT", qso.rstSent) + Field("RST_RCVD", qso.rstRcvd);
-    adif += Field("STX_STRING", qso.exchSent) + Field("SRX_STRING", qso.exchRcvd) + "<EOR>\n";
-  }
-  return adif;
-}
-
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream bytes;
@@ -78,7 +55,7 @@ TEST(ScoreAgreement, VelmoraAndThePlugInGiveTheSameSummary) {
   options.call = "UA3XYZ";  // the plug-in's reset: this call, 2012-03-05 08:00 to the next day
   options.start = DateTime{kContestStart, DateTimeStatus::kValid, 0};
   options.end = DateTime{kContestStart + 1.0, DateTimeStatus::kValid, 0};
-  const LogFile file = ReadLog(AsAdif(log), {});
+  const LogFile file = ReadLog(ContestLogAsAdif(log, "UA3XYZ"), {});
   ASSERT_EQ(file.qsos.size(), log.size());
   const ScoreReport report = ScoreLog(file, countries, options);
 
