@@ -73,6 +73,19 @@ void BM_ReadAdif(benchmark::State& run) {
   run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
+// The reader as `velmora score` uses it: each record handed over and gone.
+void BM_ScanAdif(benchmark::State& run) {
+  const std::string& bytes = Adif(run.range(0));
+  std::vector<AdifField> header;
+  std::vector<std::string> warnings;
+  for (auto _ : run) {
+    std::size_t fields = 0;
+    ScanAdif(bytes, &header, &warnings, [&fields](const AdifRecordView& record) { fields += record.fieldCount; });
+    benchmark::DoNotOptimize(fields);
+  }
+  run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
 void BM_CabrilloFloor(benchmark::State& run) {
   const std::string& bytes = Cabrillo(run.range(0));
   for (auto _ : run) benchmark::DoNotOptimize(CountWithMemchr(bytes, '\n'));
@@ -104,6 +117,7 @@ void BM_ScoreAdif(benchmark::State& run) {
 
 BENCHMARK(BM_AdifFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CabrilloFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCabrillo)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAdif)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -60,24 +60,26 @@ std::string_view AdifLog::HeaderField(std::string_view name) const {
   return FieldIn(header.data(), header.size(), name);
 }
 
-AdifLog ReadAdif(std::string_view bytes) {
-  AdifLog log;
+std::string_view AdifRecordView::Field(std::string_view name) const { return FieldIn(fields, fieldCount, name); }
+
+void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<std::string>* warnings,
+              const std::function<void(const AdifRecordView&)>& visit) {
   bool warnedCharacters = false;
-  // Fields seen since the last <EOR> (or <EOH>): a record's, or the header's.
-  std::size_t pendingFrom = 0;
+  std::vector<AdifField> pending;  // fields since the last <EOR> or <EOH>
   std::size_t recordOffset = std::string_view::npos;
+  std::size_t records = 0;
   std::string overlong;  // fields of the pending record whose length was wrong
   auto endRecord = [&](std::string problem) {
     if (!overlong.empty()) problem = problem.empty() ? overlong : overlong + "; " + problem;
     overlong.clear();
-    AdifRecord record;
-    record.number = log.records.size() + 1;
+    AdifRecordView record;
+    record.number = ++records;
     record.offset = recordOffset;
-    record.firstField = pendingFrom;
-    record.fieldCount = log.fields.size() - pendingFrom;
-    record.problem = std::move(problem);
-    log.records.push_back(std::move(record));
-    pendingFrom = log.fields.size();
+    record.fields = pending.data();
+    record.fieldCount = pending.size();
+    record.problem = problem;
+    visit(record);
+    pending.clear();
     recordOffset = std::string_view::npos;
   };
 
@@ -86,8 +88,9 @@ AdifLog ReadAdif(std::string_view bytes) {
     const void* found = std::memchr(bytes.data() + at, '<', bytes.size() - at);
     if (found == nullptr) break;
     const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    const std::size_t close = bytes.find('>', open + 1);
-    if (close == std::string_view::npos) break;  // no tag ends any more: the rest is text
+    const void* closing = std::memchr(bytes.data() + open + 1, '>', bytes.size() - open - 1);
+    if (closing == nullptr) break;  // no tag ends any more: the rest is text
+    const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(closing) - bytes.data());
     const std::string_view tag = bytes.substr(open + 1, close - open - 1);
     at = close + 1;
 
@@ -98,9 +101,8 @@ AdifLog ReadAdif(std::string_view bytes) {
         endRecord({});
       } else if (SameName(tag, "EOH")) {
         // Everything so far was the header.
-        log.header.assign(log.fields.begin(), log.fields.end());
-        log.fields.clear();
-        pendingFrom = 0;
+        header->assign(pending.begin(), pending.end());
+        pending.clear();
         overlong.clear();
         recordOffset = std::string_view::npos;
       }
@@ -125,22 +127,21 @@ AdifLog ReadAdif(std::string_view bytes) {
     if (recordOffset == std::string_view::npos) recordOffset = open;
     std::size_t end = at + length;
     if (end > bytes.size()) {
-      log.fields.push_back({name, bytes.substr(at)});
+      pending.push_back({name, bytes.substr(at)});
       at = bytes.size();
       endRecord("the length of field " + std::string(name) + " runs past the end of the file");
       break;
     }
-    // A length counted in characters cuts a UTF-8 character or runs into
-    // the next tag; the same length in characters ends right before one.
-    const bool cutsCharacter = end < bytes.size() && IsContinuationByte(bytes[end]);
-    if (cutsCharacter || !TagOrEndFollows(bytes, end)) {
+    if (!TagOrEndFollows(bytes, end)) {
+      // A length counted in characters cuts a UTF-8 character or runs into
+      // the next tag; the same length in characters ends right before one.
       const std::size_t byCharacters = EndByCharacters(bytes, at, length);
       if (byCharacters != std::string_view::npos && byCharacters != end && TagOrEndFollows(bytes, byCharacters)) {
         end = byCharacters;
         if (!warnedCharacters) {
           warnedCharacters = true;
-          log.warnings.push_back("field lengths count UTF-8 characters, not bytes (first at line " +
-                                 std::to_string(LineOfOffset(bytes, open)) + "): read as characters");
+          warnings->push_back("field lengths count UTF-8 characters, not bytes (first at line " +
+                              std::to_string(LineOfOffset(bytes, open)) + "): read as characters");
         }
       }
     }
@@ -155,10 +156,24 @@ AdifLog ReadAdif(std::string_view bytes) {
         break;
       }
     }
-    log.fields.push_back({name, bytes.substr(at, end - at)});
+    pending.push_back({name, bytes.substr(at, end - at)});
     at = end;
   }
-  if (log.fields.size() > pendingFrom) endRecord("the file ends without <EOR> after this record");
+  if (!pending.empty()) endRecord("the file ends without <EOR> after this record");
+}
+
+AdifLog ReadAdif(std::string_view bytes) {
+  AdifLog log;
+  ScanAdif(bytes, &log.header, &log.warnings, [&log](const AdifRecordView& view) {
+    AdifRecord record;
+    record.number = view.number;
+    record.offset = view.offset;
+    record.firstField = log.fields.size();
+    record.fieldCount = view.fieldCount;
+    record.problem = std::string(view.problem);
+    log.fields.insert(log.fields.end(), view.fields, view.fields + view.fieldCount);
+    log.records.push_back(std::move(record));
+  });
   return log;
 }
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,25 @@ struct AdifLog {
   // The data of header field `name`; empty when there is none.
   std::string_view HeaderField(std::string_view name) const;
 };
+
+// One record while the file is scanned: its fields live until the next one.
+struct AdifRecordView {
+  std::size_t number = 0;
+  std::size_t offset = 0;
+  const AdifField* fields = nullptr;
+  std::size_t fieldCount = 0;
+  std::string_view problem;
+
+  // The data of field `name` (any case); empty when the record has none.
+  std::string_view Field(std::string_view name) const;
+};
+
+// Reads the file once, handing each record to `visit` as soon as it ends,
+// without keeping them: the way to read a big log. *header receives the
+// header's fields before the first record, *warnings what concerns the
+// whole file.
+void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<std::string>* warnings,
+              const std::function<void(const AdifRecordView&)>& visit);
 
 // Every record of an ADIF file. A record that the file ends in without
 // <EOR> is kept, with a problem saying so; so is one whose last field's

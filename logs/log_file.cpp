@@ -23,11 +23,21 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
 
 std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "; " + b; }
 
-LogQso FromAdif(const AdifLog& log, const AdifRecord& record) {
+// A record of an ADX log, read like one of a scanned .adi file.
+struct StoredRecord {
+  const AdifLog& log;
+  const AdifRecord& record;
+  std::size_t number;
+  std::string_view problem;
+  std::string_view Field(std::string_view name) const { return log.Field(record, name); }
+};
+
+template <typename Record>
+LogQso FromAdif(const Record& record) {
   LogQso qso;
   qso.where = "record " + std::to_string(record.number);
   qso.note = record.problem;
-  auto field = [&](std::string_view name) { return std::string(log.Field(record, name)); };
+  auto field = [&](std::string_view name) { return std::string(record.Field(name)); };
   qso.call = NormalCall(field("CALL"));
   const std::string frequency = field("FREQ");
   if (!frequency.empty()) {
@@ -66,19 +76,46 @@ LogQso FromAdif(const AdifLog& log, const AdifRecord& record) {
   return qso;
 }
 
-void ReadAdifLike(const AdifLog& adif, LogFile& log) {
-  log.warnings.insert(log.warnings.end(), adif.warnings.begin(), adif.warnings.end());
+// The own call from the header, else from the first record that names it.
+template <typename Source>
+void TakeOwnCall(const Source& source, LogFile& log) {
   for (const char* name : {"STATION_CALLSIGN", "OPERATOR"}) {
-    if (log.ownCall.empty()) log.ownCall = NormalCall(adif.HeaderField(name));
+    if (log.ownCall.empty()) log.ownCall = NormalCall(source.Field(name));
   }
-  log.qsos.reserve(adif.records.size());
-  for (const AdifRecord& record : adif.records) {
-    log.qsos.push_back(FromAdif(adif, record));
-    if (log.ownCall.empty()) {
-      for (const char* name : {"STATION_CALLSIGN", "OPERATOR"}) {
-        if (log.ownCall.empty()) log.ownCall = NormalCall(adif.Field(record, name));
-      }
+}
+
+struct HeaderFields {
+  const std::vector<AdifField>& fields;
+  std::string_view Field(std::string_view name) const {
+    AdifRecordView view;
+    view.fields = fields.data();
+    view.fieldCount = fields.size();
+    return view.Field(name);
+  }
+};
+
+void ReadAdifFile(std::string_view bytes, LogFile& log) {
+  std::vector<AdifField> header;
+  bool headerSeen = false;
+  ScanAdif(bytes, &header, &log.warnings, [&](const AdifRecordView& record) {
+    if (!headerSeen) {
+      headerSeen = true;
+      TakeOwnCall(HeaderFields{header}, log);
     }
+    log.qsos.push_back(FromAdif(record));
+    TakeOwnCall(record, log);
+  });
+  if (!headerSeen) TakeOwnCall(HeaderFields{header}, log);
+  log.qsos.shrink_to_fit();
+}
+
+void ReadAdxFile(const AdifLog& adx, LogFile& log) {
+  TakeOwnCall(HeaderFields{adx.header}, log);
+  log.qsos.reserve(adx.records.size());
+  for (const AdifRecord& record : adx.records) {
+    const StoredRecord stored{adx, record, record.number, record.problem};
+    log.qsos.push_back(FromAdif(stored));
+    TakeOwnCall(stored, log);
   }
 }
 
@@ -179,7 +216,7 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
   log.format = DetectFormat(bytes);
   switch (log.format) {
     case LogFormat::kAdif:
-      ReadAdifLike(ReadAdif(bytes), log);
+      ReadAdifFile(bytes, log);
       break;
     case LogFormat::kAdx: {
       std::string error;
@@ -189,7 +226,7 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
         log.format = LogFormat::kUnknown;
         break;
       }
-      ReadAdifLike(adx, log);
+      ReadAdxFile(adx, log);
       break;
     }
     case LogFormat::kCabrillo:
