@@ -21,6 +21,10 @@ bool ContainsNoCase(std::string_view text, std::string_view word) {
   return Upper(text).find(Upper(word)) != std::string::npos;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
+}
+
 std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "; " + b; }
 
 // A record of an ADX log, read like one of a scanned .adi file.
@@ -192,13 +196,17 @@ LogFormat DetectFormat(std::string_view bytes) {
   while (first < head.size() && (head[first] == ' ' || head[first] == '\t' || head[first] == '\r' || head[first] == '\n')) {
     ++first;
   }
-  if (head.substr(first).starts_with("<?xml") || ContainsNoCase(head, "<ADX")) {
-    return ContainsNoCase(head, "<ADX") ? LogFormat::kAdx : LogFormat::kUnknown;
-  }
-  if (ContainsNoCase(head, "START-OF-LOG:") || ContainsNoCase(head, "\nQSO:") || head.substr(first).starts_with("QSO:")) {
+  // What the file begins with decides first: a Cabrillo soapbox or an ADIF
+  // header may well mention "<ADX" or "QSO:".
+  const std::string_view start = head.substr(first);
+  if (StartsWithNoCase(start, "START-OF-LOG:")) return LogFormat::kCabrillo;
+  if (StartsWithNoCase(start, "<ADX")) return LogFormat::kAdx;
+  if (start.starts_with("<?xml")) return ContainsNoCase(head, "<ADX") ? LogFormat::kAdx : LogFormat::kUnknown;
+  if (ContainsNoCase(head, "START-OF-LOG:") || ContainsNoCase(head, "\nQSO:") || StartsWithNoCase(start, "QSO:")) {
     return LogFormat::kCabrillo;
   }
   if (ContainsNoCase(head, "<EOH>") || ContainsNoCase(head, "<EOR>")) return LogFormat::kAdif;
+  if (ContainsNoCase(head, "<ADX")) return LogFormat::kAdx;
   // Any <NAME:LENGTH> tag.
   for (std::size_t at = head.find('<'); at != std::string_view::npos; at = head.find('<', at + 1)) {
     const std::size_t colon = head.find(':', at);

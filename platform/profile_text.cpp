@@ -30,7 +30,9 @@ struct Line {
   std::string_view Content() const {
     std::string_view content = bytes;
     if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+    // Every carriage return before the end: a last line "Key=x\r" without
+    // its line feed reads the same once a line is added after it.
+    while (!content.empty() && content.back() == '\r') content.remove_suffix(1);
     return content;
   }
   bool HasTerminator() const { return !bytes.empty() && bytes.back() == '\n'; }

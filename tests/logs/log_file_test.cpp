@@ -17,6 +17,10 @@ TEST(LogFile, FormatFromTheContentNotTheName) {
       {"<?xml version=\"1.0\"?>\n<html/>", LogFormat::kUnknown},
       {"Call,Band,Mode\nK1AB,20,CW\n", LogFormat::kUnknown},
       {"", LogFormat::kUnknown},
+      // What the file begins with wins over what its text mentions (fuzzing findings).
+      {"START-OF-LOG: 3.0\nSOAPBOX: my <ADX> log\n", LogFormat::kCabrillo},
+      {"<ADX><HEADER><PROGRAMID>x QSO: y</PROGRAMID></HEADER></ADX>", LogFormat::kAdx},
+      {"Exported <ADX style\n<EOH>\n<CALL:4>K1AB<EOR>\n", LogFormat::kAdif},
   };
   for (const auto& [bytes, format] : cases) EXPECT_EQ(DetectFormat(bytes), format) << bytes;
 }

@@ -45,6 +45,12 @@ TEST(ProfileText, UpdatesKeepEveryOtherLine) {
   // The last line of a file without a final line break gets one.
   EXPECT_EQ(UpdateProfileText("[Last]\r\nKey=value", "Last", "New", "1"), "[Last]\r\nKey=value\r\nNew=1\r\n");
   EXPECT_EQ(UpdateProfileText("x=1", "Settings", "Claimed", "0"), "x=1\r\n[Settings]\r\nClaimed=0\r\n");
+
+  // A last line ending in a lone carriage return keeps its value when a
+  // section is added after it (a fuzzing finding).
+  const std::string updated = UpdateProfileText("[Other]\nName=x\r", "Station", "Call", "UA3XYZ");
+  EXPECT_EQ(LookUpProfileText(updated, "Other", "Name"), "x");
+  EXPECT_EQ(LookUpProfileText(updated, "Station", "Call"), "UA3XYZ");
 }
 
 TEST(ProfileText, WrittenValuesReadBackUnchanged) {
