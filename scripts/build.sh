@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds the host-ready i686 plug-in (and the mode panel) and
 # puts them into dist/Plugins, ready to copy into the host's Plugins folder;
-# builds the command-line scorer velmora and scores the example log with it.
+# builds the command-line scorer velmora, for Windows into dist/velmora with
+# the country file and super-check list beside it, and natively, and scores
+# the example log with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
@@ -11,6 +13,8 @@ rm -rf dist
 cmake --install build/win32 --prefix dist
 echo "Ready for the host:"
 ls -l dist/Plugins
+echo "velmora for Windows:"
+ls -l dist/velmora
 
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target velmora

@@ -19,6 +19,7 @@
 #include "logs/log_file.h"
 #include "logs/qso_fields.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 #include "velmora/cabrillo3.h"
 #include "velmora/score.h"
 #include "velmora/score_output.h"
@@ -31,13 +32,17 @@ constexpr int kScored = 0;
 constexpr int kUnreadable = 1;
 constexpr int kUsage = 2;
 
+// A data file velmora reads by default: Debian's on Linux, the copy beside
+// the program on Windows.
+std::string DefaultDataFile(const char* file) { return VELMORA_DATA_BESIDE_PROGRAM ? ProgramFolder() + file : file; }
+
 struct ScoreCommand {
   std::string logPath;
   std::string call;
   std::string start, end;
   std::string dgMode;
-  std::string ctyPath = VELMORA_DEFAULT_CTY;
-  std::string scpPath = VELMORA_DEFAULT_SCP;
+  std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
+  std::string scpPath = DefaultDataFile(VELMORA_DEFAULT_SCP);
   bool json = false;
   // The entry.
   std::string cabrilloPath;
@@ -137,6 +142,9 @@ int RunScore(const ScoreCommand& command) {
 int main(int argc, char** argv) {
   CLI::App app{"velmora: the Velmora contest's rules for logs from any logger"};
   app.require_subcommand(1);
+  // Options are --name on every system: a path such as "/logs/ua3xyz.adi"
+  // (rooted on the current drive on Windows) is a file, not an option.
+  app.allow_windows_style_options(false);
   ScoreCommand score;
   CLI::App* scoreApp = app.add_subcommand(
       "score",

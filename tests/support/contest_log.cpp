@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 #include <algorithm>
 #include <random>
 #include <string_view>
 #include <unordered_set>
 
+#include "contest/date_time.h"
 #include "contest/regions.h"
 
 namespace velmora::testing {
@@ -173,13 +173,7 @@ std::string AdifField(const char* name, const std::string& data) {
 
 // Calendar text of a host day count, to the second.
 std::string TimeText(double days, const char* pattern) {
-  char text[32];
-  const long long seconds = std::llround(days * 86400.0) - 25569LL * 86400;  // from 1970
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm fields{};
-  gmtime_r(&time, &fields);
-  std::strftime(text, sizeof text, pattern, &fields);
-  return text;
+  return DateTime{days, DateTimeStatus::kValid, 0}.Format(pattern);
 }
 
 }  // namespace
