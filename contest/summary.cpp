@@ -63,7 +63,7 @@ std::int32_t ClaimedScore(std::int32_t points, std::int32_t regions, std::int32_
   return static_cast<std::int32_t>(score < kMin ? kMin : score > kMax ? kMax : score);
 }
 
-Summary Summarize(const QsoLog& log, const BandList& bands) {
+Summary Summarize(const QsoLog& log, const BandList& bands, const std::vector<bool>* skipped) {
   Summary summary;
   summary.bands.resize(bands.names().size());
   for (std::size_t row = 0; row < summary.bands.size(); ++row) summary.bands[row].band = bands.names()[row];
@@ -79,7 +79,13 @@ Summary Summarize(const QsoLog& log, const BandList& bands) {
   }
   ModesSeen modes(texts);
   CountedOnBands regionsCounted(texts.size()), prefixesCounted(texts.size());
+  std::int32_t records = 0;
+  std::size_t index = 0;
   for (const StoredQso& record : log.stored()) {
+    const bool leftOut = skipped != nullptr && index < skipped->size() && (*skipped)[index];
+    ++index;
+    if (leftOut) continue;
+    ++records;
     const std::size_t row = rowOfText[record.band];
     if (row == kNoRow || record.call == TextPool::kEmpty) continue;
     SummaryRow& tally = summary.bands[row];
@@ -95,7 +101,7 @@ Summary Summarize(const QsoLog& log, const BandList& bands) {
 
   summary.total.band = "Total";
   for (const SummaryRow& row : summary.bands) AddTo(row, summary.total);
-  summary.total.qsos = log.size();
+  summary.total.qsos = records;
   summary.score = ClaimedScore(summary.total.points, summary.total.regions, summary.total.dxcc);
   return summary;
 }

@@ -46,7 +46,8 @@ std::int32_t ClaimedScore(std::int32_t points, std::int32_t regions, std::int32_
 // Counts every record of `log` into the row of its band, in the order of
 // `bands`. A record without a call, or on a band not listed, is left out of
 // every row. Multipliers count once per band: a region (when not empty) and
-// a country prefix (empty included).
-Summary Summarize(const QsoLog& log, const BandList& bands);
+// a country prefix (empty included). With `skipped`, the records whose
+// index is true there are left out entirely, as if never logged.
+Summary Summarize(const QsoLog& log, const BandList& bands, const std::vector<bool>* skipped = nullptr);
 
 }  // namespace velmora

@@ -117,7 +117,7 @@ CountryFile ReadCountryFile(std::string_view bytes) {
 
 const Country* CountryFile::ByPrefix(std::string_view call) const {
   for (std::size_t length = std::min(call.size(), longestPrefix_); length > 0; --length) {
-    const auto found = prefixes_.find(std::string(call.substr(0, length)));
+    const auto found = prefixes_.find(call.substr(0, length));
     if (found != prefixes_.end()) return &countries_[found->second];
   }
   return nullptr;
@@ -149,8 +149,7 @@ const Country* CountryFile::CountryOf(std::string_view rawCall) const {
   if (kept.empty()) return nullptr;
   if (kept.size() == 1) {
     if (callArea != 0) return ByPrefix(WithCallArea(kept[0], callArea));
-    const std::string whole(kept[0]);
-    if (const auto exact = exactCalls_.find(whole); exact != exactCalls_.end()) return &countries_[exact->second];
+    if (const auto exact = exactCalls_.find(kept[0]); exact != exactCalls_.end()) return &countries_[exact->second];
     return ByPrefix(kept[0]);
   }
   // A prefix before or after the call: the shorter part says where.

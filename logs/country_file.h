@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,8 +39,15 @@ class CountryFile {
   const Country* ByPrefix(std::string_view call) const;
 
   std::vector<Country> countries_;
-  std::unordered_map<std::string, std::size_t> exactCalls_;  // "=CALL" entries
-  std::unordered_map<std::string, std::size_t> prefixes_;
+  // Looked up by a part of a call, without making a string of it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  using IndexByText = std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>;
+
+  IndexByText exactCalls_;  // "=CALL" entries
+  IndexByText prefixes_;
   std::size_t longestPrefix_ = 0;
   std::vector<std::string> problems_;  // "line 12: ...": entries that could not be read
 };

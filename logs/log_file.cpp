@@ -37,46 +37,52 @@ struct StoredRecord {
 };
 
 template <typename Record>
-LogQso FromAdif(const Record& record) {
+LogQso FromAdif(const Record& record, TextArena& texts) {
   LogQso qso;
-  qso.where = "record " + std::to_string(record.number);
-  qso.note = record.problem;
-  auto field = [&](std::string_view name) { return std::string(record.Field(name)); };
-  qso.call = NormalCall(field("CALL"));
-  const std::string frequency = field("FREQ");
+  qso.number = static_cast<std::uint32_t>(record.number);
+  std::string note(record.problem);
+  qso.call = texts.Keep(NormalCall(record.Field("CALL")));
+  const std::string_view frequency = record.Field("FREQ");
   if (!frequency.empty()) {
     if (const auto kHz = MegahertzToKilohertz(frequency)) {
       qso.freqKHz = static_cast<std::int32_t>(std::min<std::int64_t>(*kHz, INT32_MAX));
     } else {
-      qso.note = Joined(qso.note, "FREQ " + frequency + " is not a frequency in MHz");
+      note = Joined(note, "FREQ " + std::string(frequency) + " is not a frequency in MHz");
     }
   }
-  const std::string band = field("BAND");
-  qso.band = AdifBand(band);
-  if (qso.band.empty() && qso.freqKHz > 0) qso.band = BandOfFrequency(qso.freqKHz);
+  const std::string_view band = record.Field("BAND");
+  std::string ownBand = AdifBand(band);
+  if (ownBand.empty() && qso.freqKHz > 0) ownBand = BandOfFrequency(qso.freqKHz);
+  qso.band = texts.Keep(ownBand);
   // Without a frequency the band's edge stands for it, as in Cabrillo, so
   // that an entry written from this log names the band.
-  if (qso.freqKHz == 0) qso.freqKHz = static_cast<std::int32_t>(BandEdgeKilohertz(qso.band));
-  qso.mode = AdifMode(field("MODE"), field("SUBMODE"));
-  qso.rstSent = field("RST_SENT");
-  qso.rstRcvd = field("RST_RCVD");
-  qso.exchSent = field("STX_STRING");
-  if (qso.exchSent.empty()) qso.exchSent = ZeroFilledSerial(field("STX"));
-  qso.exchRcvd = field("SRX_STRING");
-  if (qso.exchRcvd.empty()) qso.exchRcvd = ZeroFilledSerial(field("SRX"));
-  const auto time = UtcTime(field("QSO_DATE"), field("TIME_ON"));
+  if (qso.freqKHz == 0) qso.freqKHz = static_cast<std::int32_t>(BandEdgeKilohertz(ownBand));
+  qso.mode = texts.Keep(AdifMode(record.Field("MODE"), record.Field("SUBMODE")));
+  qso.rstSent = texts.Keep(record.Field("RST_SENT"));
+  qso.rstRcvd = texts.Keep(record.Field("RST_RCVD"));
+  // The exchange as a text, else the serial number zero-filled.
+  auto exchange = [&](std::string_view text, std::string_view serial) {
+    return texts.Keep(text.empty() ? ZeroFilledSerial(serial) : std::string(text));
+  };
+  qso.exchSent = exchange(record.Field("STX_STRING"), record.Field("STX"));
+  qso.exchRcvd = exchange(record.Field("SRX_STRING"), record.Field("SRX"));
+  const auto time = UtcTime(record.Field("QSO_DATE"), record.Field("TIME_ON"));
   if (time) qso.time = *time;
 
+  std::string problem;
   if (qso.call.empty()) {
-    qso.problem = "no CALL";
+    problem = "no CALL";
   } else if (!time) {
-    qso.problem = "no valid QSO_DATE and TIME_ON";
+    problem = "no valid QSO_DATE and TIME_ON";
   } else if (qso.band.empty()) {
-    qso.problem = band.empty() && frequency.empty() ? "no BAND and no FREQ"
-                                                    : "no amateur band in BAND " + band + " or FREQ " + frequency;
+    problem = band.empty() && frequency.empty()
+                  ? "no BAND and no FREQ"
+                  : "no amateur band in BAND " + std::string(band) + " or FREQ " + std::string(frequency);
   } else if (qso.mode.empty()) {
-    qso.problem = "no MODE";
+    problem = "no MODE";
   }
+  qso.problem = texts.Keep(problem);
+  qso.note = texts.Keep(note);
   return qso;
 }
 
@@ -106,7 +112,7 @@ void ReadAdifFile(std::string_view bytes, LogFile& log) {
       headerSeen = true;
       TakeOwnCall(HeaderFields{header}, log);
     }
-    log.qsos.push_back(FromAdif(record));
+    log.qsos.push_back(FromAdif(record, log.texts));
     TakeOwnCall(record, log);
   });
   if (!headerSeen) TakeOwnCall(HeaderFields{header}, log);
@@ -118,7 +124,7 @@ void ReadAdxFile(const AdifLog& adx, LogFile& log) {
   log.qsos.reserve(adx.records.size());
   for (const AdifRecord& record : adx.records) {
     const StoredRecord stored{adx, record, record.number, record.problem};
-    log.qsos.push_back(FromAdif(stored));
+    log.qsos.push_back(FromAdif(stored, log.texts));
     TakeOwnCall(stored, log);
   }
 }
@@ -126,42 +132,45 @@ void ReadAdxFile(const AdifLog& adx, LogFile& log) {
 // A QSO line's columns: frequency, mode, date, time, then the sent group
 // (own call and exchange) and the received group of the same size, and in
 // Cabrillo 3.0 perhaps a transmitter number.
-LogQso FromCabrillo(const CabrilloLog& cabrillo, const CabrilloQso& line, const ReadOptions& options) {
+LogQso FromCabrillo(const CabrilloLog& cabrillo, const CabrilloQso& line, const ReadOptions& options,
+                    TextArena& texts) {
   LogQso qso;
-  qso.where = "line " + std::to_string(line.line);
-  auto token = [&](std::size_t index) { return std::string(cabrillo.Token(line, index)); };
+  qso.number = static_cast<std::uint32_t>(line.line);
+  qso.onLine = true;
+  auto token = [&](std::size_t index) { return cabrillo.Token(line, index); };
   const auto kHz = CabrilloKilohertz(token(0));
   if (kHz) qso.freqKHz = static_cast<std::int32_t>(std::min<std::int64_t>(*kHz, INT32_MAX));
-  qso.band = kHz ? BandOfFrequency(*kHz) : std::string();
-  const std::string code = token(1);
-  qso.mode = CabrilloMode(code, options.digitalMode);
+  qso.band = texts.Keep(kHz ? BandOfFrequency(*kHz) : std::string());
+  const std::string_view code = token(1);
+  qso.mode = texts.Keep(CabrilloMode(code, options.digitalMode));
   const auto time = UtcTime(token(2), token(3));
   if (time) qso.time = *time;
   const std::size_t rest = line.tokenCount >= 4 ? line.tokenCount - 4 : 0;
   const std::size_t group = rest / 2;
   if (time && group >= 1) {
-    qso.call = NormalCall(token(4 + group));
+    qso.call = texts.Keep(NormalCall(token(4 + group)));
     if (group >= 3) {
-      qso.rstSent = token(5);
-      qso.rstRcvd = token(5 + group);
+      qso.rstSent = texts.Keep(token(5));
+      qso.rstRcvd = texts.Keep(token(5 + group));
     }
     if (group >= 2) {
-      qso.exchSent = token(4 + group - 1);
-      qso.exchRcvd = token(4 + 2 * group - 1);
+      qso.exchSent = texts.Keep(token(4 + group - 1));
+      qso.exchRcvd = texts.Keep(token(4 + 2 * group - 1));
     }
   }
+  std::string problem;
   if (!kHz) {
-    qso.problem = "the frequency " + token(0) + " is not a number of kHz";
+    problem = "the frequency " + std::string(token(0)) + " is not a number of kHz";
   } else if (!time) {
-    qso.problem = "no valid date and time in the third and fourth columns";
+    problem = "no valid date and time in the third and fourth columns";
   } else if (group < 2) {
-    qso.problem = "too few columns for the calls and exchanges";
+    problem = "too few columns for the calls and exchanges";
   } else if (qso.band.empty()) {
-    qso.problem = "the frequency " + token(0) + " kHz is on no amateur band";
+    problem = "the frequency " + std::string(token(0)) + " kHz is on no amateur band";
   } else if (qso.mode.empty()) {
-    qso.problem = Upper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode"
-                                      : "no mode";
+    problem = Upper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode" : "no mode";
   }
+  qso.problem = texts.Keep(problem);
   return qso;
 }
 
@@ -173,10 +182,12 @@ void ReadCabrilloLog(std::string_view bytes, const ReadOptions& options, LogFile
   log.warnings.insert(log.warnings.end(), cabrillo.problems.begin(), cabrillo.problems.end());
   for (const CabrilloTag& tag : cabrillo.tags) log.cabrilloTags.emplace_back(tag.name, tag.value);
   log.qsos.reserve(cabrillo.qsos.size());
-  for (const CabrilloQso& line : cabrillo.qsos) log.qsos.push_back(FromCabrillo(cabrillo, line, options));
+  for (const CabrilloQso& line : cabrillo.qsos) log.qsos.push_back(FromCabrillo(cabrillo, line, options, log.texts));
 }
 
 }  // namespace
+
+std::string LogQso::Where() const { return (onLine ? "line " : "record ") + std::to_string(number); }
 
 const char* FormatName(LogFormat format) {
   switch (format) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "contest/date_time.h"
+#include "logs/text_arena.h"
 
 namespace velmora {
 
@@ -27,17 +28,23 @@ const char* FormatName(LogFormat format);
 // START-OF-LOG, or ADIF fields (<EOH>, <EOR> or a <NAME:LENGTH> tag).
 LogFormat DetectFormat(std::string_view bytes);
 
+// One record of the file. Its texts live in the LogFile's arena: a LogQso
+// is valid as long as the LogFile it came from.
 struct LogQso {
-  std::string where;  // "record 12" (ADIF, ADX) or "line 40" (Cabrillo)
-  std::string call;   // upper-cased, without blanks at either end
-  std::string band;   // in metres: "80", "20", "2", "70cm"
-  std::string mode;   // the contest's names where they apply: "CW", "SSB", "BPSK63"
-  std::string rstSent, rstRcvd;
-  std::string exchSent, exchRcvd;
-  std::int32_t freqKHz = 0;
+  std::string_view call;  // upper-cased, without blanks at either end
+  std::string_view band;  // in metres: "80", "20", "2", "70cm"
+  std::string_view mode;  // the contest's names where they apply: "CW", "SSB", "BPSK63"
+  std::string_view rstSent, rstRcvd;
+  std::string_view exchSent, exchRcvd;
+  std::string_view problem;  // why it cannot be used; empty when it can
+  std::string_view note;     // something odd that did not stop it
   DateTime time = DateTime::Null();
-  std::string problem;  // why it cannot be used; empty when it can
-  std::string note;     // something odd that did not stop it
+  std::int32_t freqKHz = 0;
+  std::uint32_t number = 0;  // of the record (ADIF, ADX) or of the line (Cabrillo)
+  bool onLine = false;       // `number` is a line
+
+  // "record 12" (ADIF, ADX) or "line 40" (Cabrillo).
+  std::string Where() const;
 };
 
 struct LogFile {
@@ -49,6 +56,7 @@ struct LogFile {
   std::size_t xQsos = 0;              // Cabrillo X-QSO lines, not scored
   std::vector<std::string> warnings;  // about the whole file
   std::vector<std::pair<std::string, std::string>> cabrilloTags;  // the header, for an entry
+  TextArena texts;                    // the QSOs' texts
 };
 
 struct ReadOptions {

@@ -1,7 +1,7 @@
 #include "velmora/score.h"
 
-#include <map>
-#include <tuple>
+#include <functional>
+#include <unordered_map>
 
 #include "contest/exchange.h"
 #include "contest/intake.h"
@@ -45,6 +45,31 @@ bool LooksLikeCallsign(std::string_view call) {
   return letter && digitAfterFirst;
 }
 
+// A QSO's half-hour round on its UTC date, with its call, band and mode.
+struct RoundKey {
+  std::string_view call, band, mode;
+  std::int64_t day = 0;
+  int round = 0;
+  bool operator==(const RoundKey&) const = default;
+};
+
+struct RoundKeyHash {
+  std::size_t operator()(const RoundKey& key) const {
+    const std::hash<std::string_view> text;
+    std::size_t hash = text(key.call);
+    for (const std::size_t part : {text(key.band), text(key.mode), std::hash<std::int64_t>()(key.day * 64 + key.round)}) {
+      hash = hash * 1000003u ^ part;
+    }
+    return hash;
+  }
+};
+
+RoundKey RoundKeyOf(const LogQso& qso) {
+  const CivilTime civil = qso.time.Civil().value_or(CivilTime{});
+  return {qso.call, qso.band, qso.mode, static_cast<std::int64_t>(civil.year) * 400 + civil.month * 32 + civil.day,
+          RoundOfDay(qso.time)};
+}
+
 std::string PrefixOf(const CountryFile& countries, std::string_view call) {
   const Country* country = countries.CountryOf(call);
   return country ? country->primaryPrefix : std::string();
@@ -65,7 +90,7 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   std::vector<const LogQso*> logged;  // the LogQso of each record of the contest log
   for (const LogQso& qso : log.qsos) {
     if (!qso.problem.empty()) {
-      report.refused.push_back({qso.where, qso.call, qso.problem});
+      report.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem)});
       continue;
     }
     QsoRecord record;
@@ -82,8 +107,10 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
     const IntakeOutcome outcome = TakeQso(contestLog, bands, record);
     if (outcome != IntakeOutcome::kLogged) {
       std::string reason = Reason(outcome);
-      if (outcome == IntakeOutcome::kNoContestMode) reason += " (" + (qso.mode.empty() ? "none" : qso.mode) + ")";
-      report.refused.push_back({qso.where, qso.call, reason});
+      if (outcome == IntakeOutcome::kNoContestMode) {
+        reason += " (" + (qso.mode.empty() ? std::string("none") : std::string(qso.mode)) + ")";
+      }
+      report.refused.push_back({qso.Where(), std::string(qso.call), reason});
       continue;
     }
     logged.push_back(&qso);
@@ -105,46 +132,48 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   report.summaryText = SummaryText({report.startText, report.endText, report.call}, report.summary);
 
   // Checks the host cannot make.
-  std::map<std::tuple<std::string, std::string, std::string, std::string, int>, const LogQso*> rounds;
-  QsoLog withoutRepeats;
+  std::unordered_map<RoundKey, const LogQso*, RoundKeyHash> rounds;
+  rounds.reserve(logged.size());
+  std::vector<bool> repeated(logged.size());
   for (std::size_t at = 0; at < logged.size(); ++at) {
     const LogQso& qso = *logged[at];
-    const auto key = std::make_tuple(qso.call, qso.band, qso.mode, qso.time.Format("%Y%m%d"), RoundOfDay(qso.time));
-    const auto [earlier, firstInRound] = rounds.emplace(key, &qso);
+    const std::string source = qso.Where(), call(qso.call);
+    const auto [earlier, firstInRound] = rounds.emplace(RoundKeyOf(qso), &qso);
     if (!firstInRound) {
-      report.repeats.push_back({qso.call, qso.band, qso.mode, earlier->second->where, qso.where, Minute(qso.time)});
-    } else {
-      (void)withoutRepeats.AppendUnlessLogged(contestLog[static_cast<int>(at)]);
+      repeated[at] = true;
+      report.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), earlier->second->Where(), source,
+                                Minute(qso.time)});
     }
     if ((options.start && qso.time.days < options.start->days) || (options.end && qso.time.days > options.end->days)) {
-      report.outsidePeriod.push_back({qso.where, qso.call, "at " + Minute(qso.time)});
+      report.outsidePeriod.push_back({source, call, "at " + Minute(qso.time)});
     }
     if (!IsValidExchange(qso.exchRcvd, 0)) {
-      report.invalidExchanges.push_back({qso.where, qso.call, "received exchange \"" + qso.exchRcvd + "\""});
+      report.invalidExchanges.push_back({source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\""});
     }
-    if (!LooksLikeCallsign(qso.call)) report.unlikeCallsigns.push_back({qso.where, qso.call, "does not look like a callsign"});
+    if (!LooksLikeCallsign(qso.call)) report.unlikeCallsigns.push_back({source, call, "does not look like a callsign"});
     if (qso.call.find('/') != std::string::npos) {
       const std::string base(BaseCall(qso.call));
       const std::string where = PrefixOf(countries, qso.call), home = PrefixOf(countries, base);
       const QsoRecord counted = contestLog[static_cast<int>(at)];
       if (where != home) {
-        report.regionNotes.push_back({qso.where, qso.call,
+        report.regionNotes.push_back({source, call,
                                       "signs from " + (where.empty() ? std::string("no country") : where) +
                                           ", the call alone is " + home + "; counted as " + where +
                                           (counted.region.empty() ? "" : ", region " + counted.region)});
       } else if (!counted.region.empty()) {
         const char* homeRegion = RegionOfCall(base.c_str());
         if (homeRegion == nullptr || counted.region != homeRegion) {
-          report.regionNotes.push_back({qso.where, qso.call,
+          report.regionNotes.push_back({source, call,
                                         "counted as region " + counted.region + " by the call's own digit"});
         }
       }
     }
     if (options.superCheck != nullptr && !options.superCheck->Contains(qso.call)) {
-      report.notInSuperCheck.push_back({qso.where, qso.call, "not in the super-check list"});
+      report.notInSuperCheck.push_back({source, call, "not in the super-check list"});
     }
   }
-  report.scoreWithoutRepeats = Summarize(withoutRepeats, bands).score;
+  // The score without the later QSO of each round repeat.
+  report.scoreWithoutRepeats = report.repeats.empty() ? report.score : Summarize(contestLog, bands, &repeated).score;
   return report;
 }
 

@@ -53,6 +53,32 @@ TEST(Summarize, WorkedExampleAsDataAndAsText) {
             "\r\nScore: 5*(2+2) = 20");
 }
 
+// Leaving records out must count exactly as a log that never had them:
+// multipliers first worked in a skipped record move to the next one.
+TEST(Summarize, SkippedRecordsCountAsIfNeverLogged) {
+  const QsoRecord records[] = {Record("UA3ABC", "UA", "MA", "80", "CW"), Record("UA3ABC", "UA", "MA", "80", "SSB"),
+                               Record("DL1ABC", "DL", "", "40", "CW"), Record("UA1ABC", "UA", "SP", "80", "BPSK31"),
+                               Record("", "DL", "", "40", "CW")};
+  const std::vector<bool> skipped = {true, false, true, false, true};
+  QsoLog all, kept;
+  BandList bands;
+  for (std::size_t at = 0; at < std::size(records); ++at) {
+    ASSERT_TRUE(all.AppendUnlessLogged(records[at]));
+    if (!skipped[at]) {
+      ASSERT_TRUE(kept.AppendUnlessLogged(records[at]));
+    }
+    bands.Add(records[at].band);
+  }
+  bands.SortForSummary();
+  const Summary direct = Summarize(kept, bands), leftOut = Summarize(all, bands, &skipped);
+  EXPECT_EQ(SummaryText({"05.03", "06.03.2012", "UA3XYZ"}, leftOut),
+            SummaryText({"05.03", "06.03.2012", "UA3XYZ"}, direct));
+  EXPECT_EQ(leftOut.score, direct.score);
+  EXPECT_EQ(leftOut.total.qsos, 2);
+  EXPECT_EQ(leftOut.total.regions, 2);  // MA still counts, through the SSB QSO
+  EXPECT_NE(leftOut.score, Summarize(all, bands).score);
+}
+
 TEST(Summarize, ARecordWithoutACallCountsOnlyInTheTotal) {
   QsoLog log;
   BandList bands;

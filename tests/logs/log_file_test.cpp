@@ -41,7 +41,7 @@ TEST(LogFile, AdifRecordsBecomeContestQsosOrSayWhyNot) {
   EXPECT_EQ(log.ownCall, "UA3XYZ");
   ASSERT_EQ(log.qsos.size(), 6u);
   const LogQso& first = log.qsos[0];
-  EXPECT_EQ(first.where, "record 1");
+  EXPECT_EQ(first.Where(), "record 1");
   EXPECT_EQ(first.call, "UA3ABC");
   EXPECT_EQ(first.band, "80");
   EXPECT_EQ(first.freqKHz, 3510);
@@ -75,7 +75,7 @@ TEST(LogFile, CabrilloOfThePlugInAndOfOtherLoggers) {
   EXPECT_EQ(own.version, "2.0");
   EXPECT_EQ(own.ownCall, "UA3XYZ");
   ASSERT_EQ(own.qsos.size(), 3u);
-  EXPECT_EQ(own.qsos[0].where, "line 4");
+  EXPECT_EQ(own.qsos[0].Where(), "line 4");
   EXPECT_EQ(own.qsos[0].call, "UA3ABC");
   EXPECT_EQ(own.qsos[0].rstRcvd, "579");
   EXPECT_EQ(own.qsos[0].exchRcvd, "017");

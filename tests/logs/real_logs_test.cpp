@@ -69,7 +69,7 @@ TEST(RealLogs, EveryFileIsReadRecordByRecord) {
     const LogFile log = ReadLog(ReadWhole(folder / name), {});
     if (expected.records == 0) {
       // Nothing usable: it says so, with a reason for each record it saw.
-      for (const LogQso& qso : log.qsos) EXPECT_FALSE(qso.problem.empty()) << qso.where;
+      for (const LogQso& qso : log.qsos) EXPECT_FALSE(qso.problem.empty()) << qso.Where();
       continue;
     }
     ASSERT_NE(log.format, LogFormat::kUnknown) << log.error;
@@ -79,10 +79,10 @@ TEST(RealLogs, EveryFileIsReadRecordByRecord) {
     records += log.qsos.size();
     for (const LogQso& qso : log.qsos) {
       if (qso.problem.empty()) ++usable;
-      if (!qso.band.empty()) bands.insert(qso.band);
+      if (!qso.band.empty()) bands.insert(std::string(qso.band));
       if (qso.problem.empty()) {
-        EXPECT_FALSE(qso.call.empty()) << qso.where;
-        EXPECT_EQ(qso.time.status, DateTimeStatus::kValid) << qso.where;
+        EXPECT_FALSE(qso.call.empty()) << qso.Where();
+        EXPECT_EQ(qso.time.status, DateTimeStatus::kValid) << qso.Where();
       }
     }
     EXPECT_EQ(bands, expected.bands);

@@ -1,0 +1,25 @@
+#include "logs/text_arena.h"
+
+#include <cstring>
+
+namespace velmora {
+
+std::string_view TextArena::Keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.size() > kBlockSize / 4) {
+    // A long text gets a block of its own; the current block stays in use.
+    longTexts_.push_back(std::make_unique<char[]>(text.size()));
+    std::memcpy(longTexts_.back().get(), text.data(), text.size());
+    return {longTexts_.back().get(), text.size()};
+  }
+  if (kBlockSize - used_ < text.size()) {
+    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    used_ = 0;
+  }
+  char* const at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return {at, text.size()};
+}
+
+}  // namespace velmora
