@@ -67,13 +67,8 @@ void BM_AdifFloor(benchmark::State& run) {
   run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
-void BM_ReadAdif(benchmark::State& run) {
-  const std::string& bytes = Adif(run.range(0));
-  for (auto _ : run) benchmark::DoNotOptimize(ReadAdif(bytes).records.size());
-  run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
-}
-
 // The reader as `velmora score` uses it: each record handed over and gone.
+// (ReadAdif, which keeps every field, costs mostly the memory it fills.)
 void BM_ScanAdif(benchmark::State& run) {
   const std::string& bytes = Adif(run.range(0));
   std::vector<AdifField> header;
@@ -86,7 +81,16 @@ void BM_ScanAdif(benchmark::State& run) {
   run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 
+// A Cabrillo reader must find every blank between columns, as an ADIF one
+// must find every "<": that is its floor. Finding only the line ends is
+// cheaper still, and shown for comparison.
 void BM_CabrilloFloor(benchmark::State& run) {
+  const std::string& bytes = Cabrillo(run.range(0));
+  for (auto _ : run) benchmark::DoNotOptimize(CountWithMemchr(bytes, ' '));
+  run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_CabrilloLineEnds(benchmark::State& run) {
   const std::string& bytes = Cabrillo(run.range(0));
   for (auto _ : run) benchmark::DoNotOptimize(CountWithMemchr(bytes, '\n'));
   run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
@@ -116,9 +120,9 @@ void BM_ScoreAdif(benchmark::State& run) {
 }
 
 BENCHMARK(BM_AdifFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CabrilloFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CabrilloLineEnds)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCabrillo)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -83,19 +83,25 @@ void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vecto
     recordOffset = std::string_view::npos;
   };
 
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
   std::size_t at = 0;
-  while (at < bytes.size()) {
-    const void* found = std::memchr(bytes.data() + at, '<', bytes.size() - at);
-    if (found == nullptr) break;
-    const std::size_t open = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
-    const void* closing = std::memchr(bytes.data() + open + 1, '>', bytes.size() - open - 1);
-    if (closing == nullptr) break;  // no tag ends any more: the rest is text
-    const std::size_t close = static_cast<std::size_t>(static_cast<const char*>(closing) - bytes.data());
-    const std::string_view tag = bytes.substr(open + 1, close - open - 1);
-    at = close + 1;
-
-    const std::size_t colon = tag.find(':');
-    if (colon == std::string_view::npos) {
+  while (at < size) {
+    // Fields usually follow each other directly: look for the next tag only
+    // when they do not.
+    std::size_t open = at;
+    if (data[open] != '<') {
+      const void* found = std::memchr(data + at, '<', size - at);
+      if (found == nullptr) break;
+      open = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    }
+    // The tag up to its first ':' or its '>'.
+    std::size_t colon = open + 1;
+    while (colon < size && data[colon] != ':' && data[colon] != '>') ++colon;
+    if (colon >= size) break;  // no tag ends any more: the rest is text
+    if (data[colon] == '>') {
+      const std::string_view tag(data + open + 1, colon - open - 1);
+      at = colon + 1;
       if (SameName(tag, "EOR")) {
         if (recordOffset == std::string_view::npos) recordOffset = open;
         endRecord({});
@@ -109,30 +115,36 @@ void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vecto
       continue;  // any other bare tag carries nothing
     }
 
-    const std::string_view name = tag.substr(0, colon);
-    std::string_view lengthText = tag.substr(colon + 1);
-    lengthText = lengthText.substr(0, lengthText.find(':'));
-    std::size_t length = 0;
-    bool numeric = !lengthText.empty() && lengthText.size() <= 9;
-    for (const char c : lengthText) {
-      if (c < '0' || c > '9') numeric = false;
-      length = length * 10 + static_cast<std::size_t>(c - '0');
+    // NAME:LENGTH[:TYPE]>, LENGTH of one to nine digits.
+    const std::string_view name(data + open + 1, colon - open - 1);
+    std::size_t close = colon + 1, length = 0;
+    while (close < size && data[close] >= '0' && data[close] <= '9') {
+      length = length * 10 + static_cast<std::size_t>(data[close] - '0');
+      if (close - colon > 9) break;  // too many digits: no field
+      ++close;
     }
-    if (!numeric || name.empty()) {
+    const std::size_t digits = close - colon - 1;
+    if (close < size && data[close] == ':') {
+      while (close < size && data[close] != '>') ++close;
+    }
+    if (close >= size) break;  // no tag ends any more: the rest is text
+    if (name.empty() || digits == 0 || data[close] != '>') {
       // Not a field: "<" in free text. Go on right after it.
       at = open + 1;
       continue;
     }
+    at = close + 1;
 
     if (recordOffset == std::string_view::npos) recordOffset = open;
     std::size_t end = at + length;
-    if (end > bytes.size()) {
+    if (end > size) {
       pending.push_back({name, bytes.substr(at)});
       at = bytes.size();
       endRecord("the length of field " + std::string(name) + " runs past the end of the file");
       break;
     }
-    if (!TagOrEndFollows(bytes, end)) {
+    const bool tagFollows = end == size || data[end] == '<' || TagOrEndFollows(bytes, end);
+    if (!tagFollows) {
       // A length counted in characters cuts a UTF-8 character or runs into
       // the next tag; the same length in characters ends right before one.
       const std::size_t byCharacters = EndByCharacters(bytes, at, length);
@@ -147,7 +159,7 @@ void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vecto
     }
     // A length that is simply too long runs into the next field: read up to
     // that field's tag and say so.
-    if (!TagOrEndFollows(bytes, end)) {
+    if (!tagFollows && !TagOrEndFollows(bytes, end)) {
       for (std::size_t lt = bytes.find('<', at); lt < end; lt = bytes.find('<', lt + 1)) {
         if (!FieldTagAt(bytes, lt)) continue;
         overlong += (overlong.empty() ? "" : "; ") + std::string("field ") + std::string(name) + " declares " +

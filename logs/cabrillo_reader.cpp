@@ -1,6 +1,8 @@
 #include "logs/cabrillo_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -12,7 +14,15 @@ bool SameName(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+// Blanks between columns: one table lookup a byte, as every byte of a QSO
+// line is looked at.
+constexpr auto kBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) blanks[c] = true;
+  return blanks;
+}();
+
+bool IsBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -43,7 +53,9 @@ CabrilloLog ReadCabrillo(std::string_view bytes) {
   CabrilloLog log;
   std::size_t line = 0;
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    const void* lineEnd = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    const std::size_t end =
+        lineEnd == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(lineEnd) - bytes.data());
     const std::string_view text = Trimmed(bytes.substr(at, end - at));
     at = end + 1;
     ++line;
@@ -61,11 +73,13 @@ CabrilloLog ReadCabrillo(std::string_view bytes) {
       CabrilloQso qso;
       qso.line = line;
       qso.firstToken = log.tokens.size();
-      for (std::size_t from = 0; from < value.size();) {
-        while (from < value.size() && IsBlank(value[from])) ++from;
-        std::size_t to = from;
-        while (to < value.size() && !IsBlank(value[to])) ++to;
-        if (to > from) log.tokens.push_back(value.substr(from, to - from));
+      const char* from = value.data();
+      const char* const last = value.data() + value.size();
+      while (from < last) {
+        while (from < last && IsBlank(*from)) ++from;
+        const char* to = from;
+        while (to < last && !IsBlank(*to)) ++to;
+        if (to > from) log.tokens.emplace_back(from, static_cast<std::size_t>(to - from));
         from = to;
       }
       qso.tokenCount = log.tokens.size() - qso.firstToken;

@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"UnknownBareTagsAreIgnored", "<EOH><APP_X><CALL:4>K1AB<EOR>", {"CALL=K1AB"}},
         Shape{"Utf8LengthInBytes", "<EOH><NAME:7>J\xc3\xbcrgen<CALL:4>DL1X<EOR>",
               {"NAME=J\xc3\xbcrgen|CALL=DL1X"}},
-        Shape{"Latin1Byte", "<EOH><NAME:6>J\xfcrgen<CALL:4>DL1X<EOR>", {"NAME=J\xfcrgen|CALL=DL1X"}}),
+        Shape{"Latin1Byte", "<EOH><NAME:6>J\xfcrgen<CALL:4>DL1X<EOR>", {"NAME=J\xfcrgen|CALL=DL1X"}},
+        // Tags that only look like fields are text, and reading goes on
+        // right after their "<".
+        Shape{"NotFieldTags",
+              "a < b: c <EOH><X:1234567890>y<X:4 >K1AB<:4>K1AB<X:>z<X:4x>K1AB<CALL:4>K1AB<EOR>", {"CALL=K1AB"}},
+        Shape{"NineDigitLengthAndEmptyType", "<EOH><CALL:000000004:>K1AB<EOR>", {"CALL=K1AB"}}),
     [](const ::testing::TestParamInfo<Shape>& param) { return std::string(param.param.name); });
 
 TEST(AdifReader, LengthsCountedInCharactersAreReadAsCharactersWithOneWarning) {
