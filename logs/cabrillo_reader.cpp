@@ -18,7 +18,7 @@ bool SameName(std::string_view a, std::string_view b) {
 // line is looked at.
 constexpr auto kBlanks = [] {
   std::array<bool, 256> blanks{};
-  for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) blanks[c] = true;
+  for (const char c : {' ', '\t', '\r', '\v', '\f'}) blanks[static_cast<unsigned char>(c)] = true;
   return blanks;
 }();
 
