@@ -88,6 +88,7 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   QsoLog& contestLog = *report.contestLog;
   BandList bands;
   std::vector<const LogQso*> logged;  // the LogQso of each record of the contest log
+  report.contestIndex.assign(log.qsos.size(), -1);
   for (const LogQso& qso : log.qsos) {
     if (!qso.problem.empty()) {
       report.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem)});
@@ -113,6 +114,7 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
       report.refused.push_back({qso.Where(), std::string(qso.call), reason});
       continue;
     }
+    report.contestIndex[static_cast<std::size_t>(&qso - log.qsos.data())] = static_cast<std::int32_t>(logged.size());
     logged.push_back(&qso);
   }
   report.counted = logged.size();
@@ -134,7 +136,8 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   // Checks the host cannot make.
   std::unordered_map<RoundKey, const LogQso*, RoundKeyHash> rounds;
   rounds.reserve(logged.size());
-  std::vector<bool> repeated(logged.size());
+  std::vector<bool>& repeated = report.repeated;
+  repeated.assign(logged.size(), false);
   for (std::size_t at = 0; at < logged.size(); ++at) {
     const LogQso& qso = *logged[at];
     const std::string source = qso.Where(), call(qso.call);

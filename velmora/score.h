@@ -63,6 +63,10 @@ struct ScoreReport {
   std::vector<QsoNote> notInSuperCheck;  // hints only
   std::vector<std::string> warnings;     // about the whole file
   std::unique_ptr<QsoLog> contestLog;    // the QSOs that count, for the entry
+  // Per QSO of the file: its index in contestLog, or -1 when refused.
+  std::vector<std::int32_t> contestIndex;
+  // Per record of contestLog: the later QSO of a round repeat.
+  std::vector<bool> repeated;
 };
 
 ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options);

@@ -59,9 +59,9 @@ class StationMaker {
  public:
   explicit StationMaker(std::mt19937& random) : random_(random), regionKeys_(RegionKeys()) {}
 
-  Station Make() {
+  Station Make(int russianPercent = 60) {
     for (;;) {
-      Station station = Pick(random_() % 100 < 60);
+      Station station = Pick(static_cast<int>(random_() % 100) < russianPercent);
       if (made_.insert(station.call).second) return station;
     }
   }
@@ -103,6 +103,14 @@ std::string ThreeDigits(unsigned value) {
 }
 
 }  // namespace
+
+std::vector<std::string> GenerateStationCalls(std::size_t count, std::uint32_t seed, int russianPercent) {
+  std::mt19937 random(seed);
+  StationMaker maker(random);
+  std::vector<std::string> calls;
+  for (std::size_t i = 0; i < count; ++i) calls.push_back(maker.Make(russianPercent).call);
+  return calls;
+}
 
 std::vector<LoggedQso> GenerateContestLog(std::size_t count, std::uint32_t seed) {
   std::mt19937 random(seed);

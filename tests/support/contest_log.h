@@ -32,6 +32,10 @@ struct LoggedQso {
   double days = 0.0;  // host date-time: days since 30 December 1899
 };
 
+// Distinct calls of `count` stations (fixed seed), `russianPercent` of them
+// Russian with a region, the others from dozens of countries.
+std::vector<std::string> GenerateStationCalls(std::size_t count, std::uint32_t seed, int russianPercent);
+
 inline constexpr std::size_t kUniqueEdge = 100;
 
 // The contest starts 2012-03-05 08:00 UTC and lasts 24 hours; QSOs are spread

@@ -1,0 +1,545 @@
+#include "velmora/check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "contest/band_list.h"
+#include "contest/contest_modes.h"
+#include "contest/summary.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::int64_t kSecondsPerMinute = 60;
+
+// Modes as the two sides of a QSO must agree on them: every BPSK rate is one
+// family, since a Cabrillo 3.0 log writes them all as DG.
+enum class ModeFamily : std::uint8_t { kCw, kSsb, kBpsk, kOther };
+
+ModeFamily FamilyOf(std::string_view mode) {
+  const ContestMode* contestMode = FindContestMode(mode);
+  if (contestMode == nullptr) return ModeFamily::kOther;
+  switch (contestMode->column) {
+    case ModeColumn::kCw: return ModeFamily::kCw;
+    case ModeColumn::kSsb: return ModeFamily::kSsb;
+    default: return ModeFamily::kBpsk;
+  }
+}
+
+int ModeColumnOf(std::string_view mode) {
+  const ContestMode* contestMode = FindContestMode(mode);
+  return contestMode == nullptr ? -1 : static_cast<int>(contestMode->column);
+}
+
+// One QSO that takes part in the matching.
+struct Contact {
+  std::uint32_t log = 0;      // index into the checked logs
+  std::uint32_t qso = 0;      // index into that log's QSOs
+  std::uint32_t worked = 0;   // the worked call's number
+  std::uint32_t band = 0;     // the band's number
+  ModeFamily family = ModeFamily::kOther;
+  std::int8_t column = -1;    // the exact mode column (the BPSK rate)
+  std::int64_t seconds = 0;   // as logged, from the day count's epoch
+  std::int32_t partner = -1;  // index into the contacts of the other side, once matched
+};
+
+// Numbers for texts (calls, bands), in order of arrival.
+class Numbering {
+ public:
+  std::uint32_t NumberOf(std::string_view text) {
+    const auto [at, added] = numbers_.try_emplace(std::string(text), static_cast<std::uint32_t>(numbers_.size()));
+    (void)added;
+    return at->second;
+  }
+  std::optional<std::uint32_t> Find(std::string_view text) const {
+    const auto at = numbers_.find(std::string(text));
+    if (at == numbers_.end()) return std::nullopt;
+    return at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::uint32_t> numbers_;
+};
+
+bool SameExchange(std::string_view a, std::string_view b) {
+  auto digitsOnly = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (digitsOnly(a) && digitsOnly(b)) {
+    while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
+    while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
+  }
+  return a == b;
+}
+
+std::string CategoryOf(const LogFile& log) {
+  for (const char* tag : {"CATEGORY", "X-VELMORA-CATEGORY"}) {
+    for (const auto& [name, value] : log.cabrilloTags) {
+      if (name == tag) return value;
+    }
+  }
+  return {};
+}
+
+std::int64_t SecondsOf(const DateTime& time) { return std::llround(time.days * 86400.0); }
+
+// Every text one character shorter, and the text itself: two calls are
+// close only when they share one of these.
+std::vector<std::string> DeletionKeys(std::string_view call) {
+  std::vector<std::string> keys{std::string(call)};
+  for (std::size_t at = 0; at < call.size(); ++at) {
+    keys.push_back(std::string(call.substr(0, at)).append(call.substr(at + 1)));
+  }
+  return keys;
+}
+
+class Checker {
+ public:
+  Checker(CheckResult& result, const CheckOptions& options) : result_(result), options_(options) {}
+
+  void Run() {
+    CollectContacts();
+    EstimateClocks();
+    MatchPairs();
+    JudgeMatched();
+    JudgeUnmatched();
+    for (CheckedLog& log : result_.logs) Score(log);
+  }
+
+ private:
+  // The contacts of every log, and the outcomes decided before matching.
+  void CollectContacts() {
+    for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
+      CheckedLog& checked = result_.logs[index];
+      logOfCall_.emplace(checked.call, index);
+      for (const std::string& key : DeletionKeys(checked.call)) logsByDeletion_[key].push_back(index);
+    }
+    for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
+      CheckedLog& checked = result_.logs[index];
+      const LogFile& log = result_.entries[index].log;
+      checked.qsos.resize(log.qsos.size());
+      dgLog_.push_back(log.version.starts_with("3"));
+      for (std::uint32_t q = 0; q < log.qsos.size(); ++q) {
+        const LogQso& qso = log.qsos[q];
+        CheckedQso& judged = checked.qsos[q];
+        const std::int32_t contestIndex = checked.claimed.contestIndex[q];
+        if (contestIndex < 0) {
+          judged.outcome = Outcome::kRemoved;
+          judged.what = "refused: " + RefusalOf(checked.claimed, qso);
+          continue;
+        }
+        if (checked.claimed.repeated[static_cast<std::size_t>(contestIndex)]) {
+          judged.outcome = Outcome::kRoundRepeat;
+          continue;
+        }
+        if ((options_.start && qso.time.days < options_.start->days) ||
+            (options_.end && qso.time.days > options_.end->days)) {
+          judged.outcome = Outcome::kRemoved;
+          judged.what = "outside the contest period";
+          continue;
+        }
+        Contact contact;
+        contact.log = index;
+        contact.qso = q;
+        contact.worked = calls_.NumberOf(qso.call);
+        contact.band = bands_.NumberOf(qso.band);
+        contact.family = FamilyOf(qso.mode);
+        contact.column = static_cast<std::int8_t>(ModeColumnOf(qso.mode));
+        contact.seconds = SecondsOf(qso.time);
+        judged.outcome = Outcome::kNotInLog;  // until found otherwise
+        contacts_.push_back(contact);
+      }
+    }
+    for (CheckedLog& checked : result_.logs) ownNumber_.push_back(calls_.NumberOf(checked.call));
+    clock_.assign(result_.logs.size(), 0);
+
+    // The contacts in one order: by log, worked call, band, mode family and
+    // time, so that the other side of any contact is one range.
+    std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) {
+      return std::tie(a.log, a.worked, a.band, a.family, a.seconds, a.qso) <
+             std::tie(b.log, b.worked, b.band, b.family, b.seconds, b.qso);
+    });
+    for (const Contact& contact : contacts_) workedBy_[contact.worked].push_back(contact.log);
+    for (auto& [call, loggers] : workedBy_) {
+      std::sort(loggers.begin(), loggers.end());
+      loggers.erase(std::unique(loggers.begin(), loggers.end()), loggers.end());
+    }
+    // Per log, its contacts by band, mode family and time: where a QSO
+    // with a miscopied call is looked for.
+    byTime_.resize(result_.logs.size());
+    for (std::uint32_t at = 0; at < contacts_.size(); ++at) byTime_[contacts_[at].log].push_back(at);
+    for (auto& list : byTime_) {
+      std::sort(list.begin(), list.end(), [this](std::uint32_t a, std::uint32_t b) {
+        const Contact &x = contacts_[a], &y = contacts_[b];
+        return std::tie(x.band, x.family, x.seconds, x.qso) < std::tie(y.band, y.family, y.seconds, y.qso);
+      });
+    }
+  }
+
+  static std::string RefusalOf(const ScoreReport& report, const LogQso& qso) {
+    const std::string where = qso.Where();
+    for (const QsoNote& note : report.refused) {
+      if (note.where == where) return note.what;
+    }
+    return "refused";
+  }
+
+  // The contacts of log `log` with call `worked` on `band` in `family`.
+  std::pair<std::size_t, std::size_t> RangeOf(std::uint32_t log, std::uint32_t worked, std::uint32_t band,
+                                              ModeFamily family) const {
+    const auto key = std::make_tuple(log, worked, band, family);
+    const auto first = std::lower_bound(contacts_.begin(), contacts_.end(), key, [](const Contact& c, const auto& k) {
+      return std::tie(c.log, c.worked, c.band, c.family) < k;
+    });
+    const auto last = std::upper_bound(first, contacts_.end(), key, [](const auto& k, const Contact& c) {
+      return k < std::tie(c.log, c.worked, c.band, c.family);
+    });
+    return {static_cast<std::size_t>(first - contacts_.begin()), static_cast<std::size_t>(last - contacts_.begin())};
+  }
+
+  // The log of the station a contact worked, if it sent one.
+  std::optional<std::uint32_t> PartnerLogOf(const Contact& contact) const {
+    const std::string_view call = CallOf(contact);
+    const auto at = logOfCall_.find(std::string(call));
+    if (at == logOfCall_.end() || at->second == contact.log) return std::nullopt;
+    return at->second;
+  }
+
+  std::string_view CallOf(const Contact& contact) const {
+    return result_.entries[contact.log].log.qsos[contact.qso].call;
+  }
+  const LogQso& QsoOf(const Contact& contact) const { return result_.entries[contact.log].log.qsos[contact.qso]; }
+
+  std::int64_t CorrectedSeconds(const Contact& contact) const {
+    return contact.seconds - clock_[contact.log] * kSecondsPerMinute;
+  }
+
+  bool RatesAgree(const Contact& a, const Contact& b) const {
+    if (a.family != ModeFamily::kBpsk) return a.column == b.column;
+    return a.column == b.column || dgLog_[a.log] || dgLog_[b.log];
+  }
+
+  // A log's clock offset: the most common difference, in minutes, between
+  // its times and those of the other sides of its QSOs, over a sample of
+  // its QSOs and a wide span (a wrong time zone is hours off).
+  void EstimateClocks() {
+    constexpr std::int64_t kSpanMinutes = 12 * 60;
+    constexpr std::size_t kSample = 400;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<std::int32_t> estimates(result_.logs.size(), 0);
+      for (std::uint32_t log = 0; log < result_.logs.size(); ++log) {
+        std::map<std::int64_t, int> differences;
+        std::size_t sampled = 0;
+        for (std::size_t at = 0; at < byTime_[log].size() && sampled < kSample; ++at) {
+          const Contact& contact = contacts_[byTime_[log][at]];
+          const auto partner = PartnerLogOf(contact);
+          if (!partner) continue;
+          const auto [first, last] = RangeOf(*partner, ownNumber_[log], contact.band, contact.family);
+          if (first == last) continue;
+          ++sampled;
+          for (std::size_t other = first; other < last; ++other) {
+            const std::int64_t minutes =
+                (contact.seconds - (contacts_[other].seconds - clock_[*partner] * kSecondsPerMinute)) / kSecondsPerMinute;
+            if (std::llabs(minutes) <= kSpanMinutes) ++differences[minutes];
+          }
+        }
+        // The best minute with its neighbours, as times within the window jitter.
+        int best = 0;
+        std::int64_t bestMinute = 0;
+        for (const auto& [minute, count] : differences) {
+          int around = count;
+          for (const std::int64_t near : {minute - 1, minute + 1}) {
+            if (const auto found = differences.find(near); found != differences.end()) around += found->second;
+          }
+          if (around > best || (around == best && std::llabs(minute) < std::llabs(bestMinute))) {
+            best = around;
+            bestMinute = minute;
+          }
+        }
+        // Consistent means most sampled QSOs agree on it.
+        if (best * 2 >= static_cast<int>(sampled) && sampled >= 5 && std::llabs(bestMinute) >= options_.clockMinutes) {
+          estimates[log] = static_cast<std::int32_t>(bestMinute);
+        }
+      }
+      clock_ = estimates;
+    }
+    for (std::uint32_t log = 0; log < result_.logs.size(); ++log) result_.logs[log].clockOffsetMinutes = clock_[log];
+  }
+
+  // Every pair of contacts that may be the two sides of one QSO, nearest in
+  // time first; each contact takes part in one pair at most.
+  void MatchPairs() {
+    struct Pair {
+      std::int64_t distance;
+      std::uint32_t a, b;
+    };
+    std::vector<Pair> pairs;
+    const std::int64_t window = options_.windowMinutes * kSecondsPerMinute;
+    for (std::uint32_t at = 0; at < contacts_.size(); ++at) {
+      const Contact& contact = contacts_[at];
+      const auto partner = PartnerLogOf(contact);
+      if (!partner || *partner < contact.log) continue;  // each pair once, from the lower log
+      const auto [first, last] = RangeOf(*partner, ownNumber_[contact.log], contact.band, contact.family);
+      const std::int64_t time = CorrectedSeconds(contact);
+      const std::int64_t shift = clock_[*partner] * kSecondsPerMinute;
+      const auto from = std::lower_bound(contacts_.begin() + static_cast<std::ptrdiff_t>(first),
+                                         contacts_.begin() + static_cast<std::ptrdiff_t>(last), time - window + shift,
+                                         [](const Contact& c, std::int64_t t) { return c.seconds < t; });
+      for (auto other = from; other != contacts_.begin() + static_cast<std::ptrdiff_t>(last); ++other) {
+        const std::int64_t distance = other->seconds - shift - time;
+        if (distance > window) break;
+        if (!RatesAgree(contact, *other)) continue;
+        pairs.push_back({std::llabs(distance), at, static_cast<std::uint32_t>(other - contacts_.begin())});
+      }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) {
+      return std::tie(x.distance, x.a, x.b) < std::tie(y.distance, y.a, y.b);
+    });
+    for (const Pair& pair : pairs) {
+      if (contacts_[pair.a].partner >= 0 || contacts_[pair.b].partner >= 0) continue;
+      contacts_[pair.a].partner = static_cast<std::int32_t>(pair.b);
+      contacts_[pair.b].partner = static_cast<std::int32_t>(pair.a);
+    }
+  }
+
+  CheckedQso& JudgedOf(const Contact& contact) { return result_.logs[contact.log].qsos[contact.qso]; }
+
+  void Link(const Contact& contact, const Contact& other) {
+    CheckedQso& judged = JudgedOf(contact);
+    judged.partnerLog = static_cast<std::int32_t>(other.log);
+    judged.partnerQso = static_cast<std::int32_t>(other.qso);
+  }
+
+  void JudgeMatched() {
+    for (const Contact& contact : contacts_) {
+      if (contact.partner < 0) continue;
+      const Contact& other = contacts_[static_cast<std::size_t>(contact.partner)];
+      const LogQso &mine = QsoOf(contact), &theirs = QsoOf(other);
+      CheckedQso& judged = JudgedOf(contact);
+      Link(contact, other);
+      if (!SameExchange(mine.exchRcvd, theirs.exchSent)) {
+        judged.outcome = Outcome::kBustedExchange;
+        judged.what = "received " + std::string(mine.exchRcvd) + ", " + result_.logs[other.log].call + " sent " +
+                      std::string(theirs.exchSent);
+      } else if (!SameExchange(theirs.exchRcvd, mine.exchSent)) {
+        judged.outcome = Outcome::kPartnersError;
+        judged.what = result_.logs[other.log].call + " copied your exchange " + std::string(mine.exchSent) + " as " +
+                      std::string(theirs.exchRcvd);
+      } else {
+        judged.outcome = Outcome::kConfirmed;
+      }
+    }
+  }
+
+  // An unmatched contact of log `log` on the contact's band and mode, within
+  // the window of its time, whose worked call passes `wanted`.
+  template <typename Wanted>
+  std::optional<std::uint32_t> UnmatchedNear(std::uint32_t log, const Contact& contact, Wanted wanted) const {
+    const std::vector<std::uint32_t>& list = byTime_[log];
+    const std::int64_t window = options_.windowMinutes * kSecondsPerMinute;
+    const std::int64_t time = CorrectedSeconds(contact) + clock_[log] * kSecondsPerMinute;
+    const auto from = std::lower_bound(list.begin(), list.end(), std::make_tuple(contact.band, contact.family, time - window),
+                                       [this](std::uint32_t at, const auto& key) {
+                                         const Contact& c = contacts_[at];
+                                         return std::tie(c.band, c.family, c.seconds) < key;
+                                       });
+    std::optional<std::uint32_t> nearest;
+    std::int64_t nearestDistance = 0;
+    for (auto at = from; at != list.end(); ++at) {
+      const Contact& other = contacts_[*at];
+      if (other.band != contact.band || other.family != contact.family || other.seconds > time + window) break;
+      if (other.partner >= 0 || !RatesAgree(contact, other) || !wanted(other)) continue;
+      const std::int64_t distance = std::llabs(other.seconds - time);
+      if (!nearest || distance < nearestDistance) {
+        nearest = *at;
+        nearestDistance = distance;
+      }
+    }
+    return nearest;
+  }
+
+  // Pairs up the unmatched `a` and `b` as the two sides of a QSO with a
+  // miscopied call: `a` logged the wrong call, `b` is not to blame.
+  void PairBustedCall(std::uint32_t a, std::uint32_t b) {
+    Contact &wrong = contacts_[a], &right = contacts_[b];
+    wrong.partner = static_cast<std::int32_t>(b);
+    right.partner = static_cast<std::int32_t>(a);
+    CheckedQso& bust = JudgedOf(wrong);
+    bust.outcome = Outcome::kBustedCall;
+    bust.what = "logged " + std::string(CallOf(wrong)) + ", the station was " + result_.logs[right.log].call;
+    Link(wrong, right);
+    CheckedQso& innocent = JudgedOf(right);
+    innocent.outcome = Outcome::kPartnersError;
+    innocent.what = result_.logs[wrong.log].call + " logged your call as " + std::string(CallOf(wrong));
+    Link(right, wrong);
+  }
+
+  void JudgeUnmatched() {
+    for (std::uint32_t at = 0; at < contacts_.size(); ++at) {
+      const Contact& contact = contacts_[at];
+      if (contact.partner >= 0) continue;
+      const std::string_view worked = CallOf(contact);
+      const std::uint32_t own = ownNumber_[contact.log];
+      const auto partner = PartnerLogOf(contact);
+      // The other side logged my call wrong.
+      if (partner) {
+        const auto miscopy = UnmatchedNear(*partner, contact, [&](const Contact& other) {
+          return other.worked != own && CallsAreClose(CallOf(other), result_.logs[contact.log].call);
+        });
+        if (miscopy) {
+          PairBustedCall(*miscopy, at);
+          continue;
+        }
+      }
+      // I logged the other side's call wrong: a station with a close call
+      // has me at that time.
+      std::optional<std::uint32_t> bust;
+      for (const std::string& key : DeletionKeys(worked)) {
+        const auto found = logsByDeletion_.find(key);
+        if (found == logsByDeletion_.end()) continue;
+        for (const std::uint32_t log : found->second) {
+          if (log == contact.log || result_.logs[log].call == worked ||
+              !CallsAreClose(result_.logs[log].call, worked)) {
+            continue;
+          }
+          bust = UnmatchedNear(log, contact, [&](const Contact& other) { return other.worked == own; });
+          if (bust) break;
+        }
+        if (bust) break;
+      }
+      if (bust) {
+        PairBustedCall(at, *bust);
+        continue;
+      }
+      CheckedQso& judged = JudgedOf(contact);
+      if (partner) {
+        judged.outcome = Outcome::kNotInLog;
+        judged.what = "not in the log of " + std::string(worked);
+      } else {
+        const auto loggers = workedBy_.find(contact.worked);
+        const bool others = loggers != workedBy_.end() && loggers->second.size() >= 2;
+        judged.outcome = others ? Outcome::kNotCheckable : Outcome::kUnique;
+        judged.what = others ? std::string(worked) + " sent no log" : std::string(worked) + " is in no other log";
+      }
+    }
+  }
+
+  void Score(CheckedLog& log) {
+    const QsoLog& contestLog = *log.claimed.contestLog;
+    std::vector<bool> skipped(static_cast<std::size_t>(contestLog.size()), true);
+    const LogFile& file = result_.entries[static_cast<std::size_t>(&log - result_.logs.data())].log;
+    std::int32_t penalized = 0;
+    for (std::size_t q = 0; q < log.qsos.size(); ++q) {
+      const Outcome outcome = log.qsos[q].outcome;
+      ++log.outcomeCounts[static_cast<std::size_t>(outcome)];
+      const std::int32_t index = log.claimed.contestIndex[q];
+      if (index >= 0 && OutcomeCounts(outcome)) skipped[static_cast<std::size_t>(index)] = false;
+      if (OutcomePenalized(outcome)) {
+        if (const ContestMode* mode = FindContestMode(file.qsos[q].mode)) penalized += mode->points;
+      }
+    }
+    BandList bands;
+    for (const StoredQso& stored : contestLog.stored()) bands.Add(contestLog.texts()[stored.band]);
+    bands.SortForSummary();
+    const Summary summary = Summarize(contestLog, bands, &skipped);
+    log.checkedQsos = summary.total.qsos;
+    log.penalties = static_cast<std::int32_t>(std::min<std::int64_t>(INT32_MAX, std::int64_t{penalized} * options_.penalty));
+    log.checkedPoints = std::max(0, summary.total.points - log.penalties);
+    log.checkedRegions = summary.total.regions;
+    log.checkedDxcc = summary.total.dxcc;
+    log.checkedScore = ClaimedScore(log.checkedPoints, log.checkedRegions, log.checkedDxcc);
+  }
+
+  CheckResult& result_;
+  const CheckOptions& options_;
+  Numbering calls_, bands_;
+  std::vector<Contact> contacts_;
+  std::vector<std::uint32_t> ownNumber_;                 // per log, its call's number
+  std::vector<std::int32_t> clock_;                      // per log, its clock offset in minutes
+  std::vector<bool> dgLog_;                              // per log: BPSK rates as DG, any rate
+  std::unordered_map<std::string, std::uint32_t> logOfCall_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> logsByDeletion_;
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> workedBy_;  // call number -> logs that worked it
+  std::vector<std::vector<std::uint32_t>> byTime_;
+};
+
+}  // namespace
+
+const char* OutcomeName(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kConfirmed: return "confirmed";
+    case Outcome::kBustedCall: return "busted call";
+    case Outcome::kBustedExchange: return "busted exchange";
+    case Outcome::kNotInLog: return "not in log";
+    case Outcome::kPartnersError: return "partner's error";
+    case Outcome::kUnique: return "unique";
+    case Outcome::kNotCheckable: return "not checkable";
+    case Outcome::kRoundRepeat: return "round repeat";
+    case Outcome::kRemoved: return "removed";
+  }
+  return "";
+}
+
+bool OutcomeCounts(Outcome outcome) {
+  return outcome == Outcome::kConfirmed || outcome == Outcome::kUnique || outcome == Outcome::kNotCheckable;
+}
+
+bool OutcomePenalized(Outcome outcome) {
+  return outcome == Outcome::kBustedCall || outcome == Outcome::kBustedExchange || outcome == Outcome::kNotInLog;
+}
+
+bool CallsAreClose(std::string_view a, std::string_view b) {
+  if (a == b) return false;
+  if (a.size() == b.size()) {
+    std::size_t first = 0;
+    while (a[first] == b[first]) ++first;
+    std::size_t last = a.size() - 1;
+    while (a[last] == b[last]) --last;
+    if (first == last) return true;  // one changed
+    return last == first + 1 && a[first] == b[last] && a[last] == b[first];  // two swapped
+  }
+  if (a.size() + 1 == b.size()) std::swap(a, b);
+  if (b.size() + 1 != a.size()) return false;
+  // `a` has one character more: dropping it somewhere gives `b`.
+  std::size_t first = 0;
+  while (first < b.size() && a[first] == b[first]) ++first;
+  return a.substr(first + 1) == b.substr(first);
+}
+
+CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& countries, const CheckOptions& options) {
+  CheckResult result;
+  result.options = options;
+  // One log per call, in the order of the calls.
+  std::sort(entries.begin(), entries.end(), [](const CheckEntry& a, const CheckEntry& b) {
+    return std::tie(a.log.ownCall, a.file) < std::tie(b.log.ownCall, b.file);
+  });
+  for (CheckEntry& entry : entries) {
+    if (entry.log.ownCall.empty()) {
+      result.problems.push_back(entry.file + ": the log names no own call (CALLSIGN, STATION_CALLSIGN or OPERATOR)");
+      continue;
+    }
+    if (!result.logs.empty() && result.logs.back().call == entry.log.ownCall) {
+      result.problems.push_back(entry.file + ": a second log of " + entry.log.ownCall + " (" +
+                                result.logs.back().file + " is checked)");
+      continue;
+    }
+    CheckedLog checked;
+    checked.file = entry.file;
+    checked.call = entry.log.ownCall;
+    checked.category = CategoryOf(entry.log);
+    ScoreOptions scoreOptions;
+    scoreOptions.start = options.start;
+    scoreOptions.end = options.end;
+    checked.claimed = ScoreLog(entry.log, countries, scoreOptions);
+    result.logs.push_back(std::move(checked));
+    result.entries.push_back(std::move(entry));
+  }
+  Checker(result, options).Run();
+  return result;
+}
+
+}  // namespace velmora
