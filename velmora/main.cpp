@@ -18,9 +18,13 @@
 #include "contest/station_info.h"
 #include "logs/log_file.h"
 #include "logs/qso_fields.h"
+#include "platform/folders.h"
 #include "platform/platform.h"
+#include "platform/terminal.h"
 #include "platform/program_folder.h"
 #include "velmora/cabrillo3.h"
+#include "velmora/check.h"
+#include "velmora/check_output.h"
 #include "velmora/score.h"
 #include "velmora/score_output.h"
 
@@ -51,6 +55,16 @@ struct ScoreCommand {
   std::string category, name, club, email, operators;
 };
 
+struct CheckCommand {
+  std::string logFolder;
+  std::string outFolder = "velmora-check";
+  std::string start, end;
+  std::string dgMode = "BPSK31";
+  std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
+  int window = 3;
+  int penalty = 3;
+};
+
 // The station data for the entry: the station file in the plug-in's INI
 // layout (section "Settings"), then the options given.
 StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
@@ -72,17 +86,20 @@ StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
   return station;
 }
 
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  std::unique_ptr<OutputFile> file;
+  Status status = SystemPlatform().CreateOutputFile(path, FileCreation::kTruncate, &file);
+  if (status.ok()) status = file->Append(bytes);
+  if (status.ok()) status = file->Close();
+  if (!status.ok()) std::cerr << "velmora: cannot write " << status.ToString() << "\n";
+  return status.ok();
+}
+
 bool WriteEntry(const ScoreCommand& command, const ScoreReport& report) {
   const StationInfo station = StationOf(command, report.call);
-  const std::string entry = command.cabrilloVersion == 3
-                                ? ComposeCabrillo3(station, *report.contestLog, report.score, "velmora")
-                                : ComposeCabrillo(station, *report.contestLog, report.score, "");
-  std::unique_ptr<OutputFile> file;
-  Status status = SystemPlatform().CreateOutputFile(command.cabrilloPath, FileCreation::kTruncate, &file);
-  if (status.ok()) status = file->Append(entry);
-  if (status.ok()) status = file->Close();
-  if (!status.ok()) std::cerr << "velmora: cannot write the entry " << status.ToString() << "\n";
-  return status.ok();
+  return WriteWhole(command.cabrilloPath,
+                    command.cabrilloVersion == 3 ? ComposeCabrillo3(station, *report.contestLog, report.score, "velmora")
+                                                 : ComposeCabrillo(station, *report.contestLog, report.score, ""));
 }
 
 // "2012-03-05 08:00" (or with a T, or seconds) as a UTC time.
@@ -98,18 +115,81 @@ bool ReadInto(const std::string& path, const char* what, std::string* bytes) {
   return false;
 }
 
-int RunScore(const ScoreCommand& command) {
-  ScoreOptions options;
-  options.call = command.call;
-  for (const auto& [text, time, name] : {std::tuple{command.start, &options.start, "--start"},
-                                         std::tuple{command.end, &options.end, "--end"}}) {
+// --start and --end into `start` and `end`; false (and a message) when one
+// is no time.
+bool ParsePeriod(const std::string& startText, const std::string& endText, std::optional<DateTime>* start,
+                 std::optional<DateTime>* end) {
+  for (const auto& [text, time, name] : {std::tuple{startText, start, "--start"}, std::tuple{endText, end, "--end"}}) {
     if (text.empty()) continue;
     *time = ParseTime(text);
     if (!*time) {
       std::cerr << "velmora: " << name << " \"" << text << "\" is not a UTC time like \"2012-03-05 08:00\"\n";
-      return kUsage;
+      return false;
     }
   }
+  return true;
+}
+
+int RunCheck(const CheckCommand& command) {
+  CheckOptions options;
+  if (!ParsePeriod(command.start, command.end, &options.start, &options.end)) return kUsage;
+  options.windowMinutes = command.window;
+  options.penalty = command.penalty;
+
+  std::string ctyBytes;
+  if (!ReadInto(command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
+  const CountryFile countries = ReadCountryFile(ctyBytes);
+
+  std::vector<std::string> names;
+  if (const Status listed = ListFiles(command.logFolder, &names); !listed.ok()) {
+    std::cerr << "velmora: cannot read the folder " << listed.ToString() << "\n";
+    return kUnreadable;
+  }
+  const bool progress = StandardErrorIsTerminal();
+  std::vector<CheckEntry> entries;
+  std::vector<std::string> unread;
+  std::size_t qsos = 0;
+  for (const std::string& name : names) {
+    std::string bytes;
+    const Status read = SystemPlatform().ReadFile(InFolder(command.logFolder, name), &bytes);
+    if (!read.ok()) {
+      unread.push_back(name + ": cannot be read (" + read.reason() + ")");
+      continue;
+    }
+    LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode});
+    if (log.format == LogFormat::kUnknown) {
+      unread.push_back(name + ": " + log.error);
+      continue;
+    }
+    qsos += log.qsos.size();
+    entries.push_back({name, std::move(log)});
+    if (progress) std::cerr << "\rvelmora: " << entries.size() << " logs read, " << qsos << " QSOs" << std::flush;
+  }
+  if (progress) std::cerr << "\rvelmora: " << entries.size() << " logs read, " << qsos << " QSOs; matching..." << std::flush;
+  CheckResult result = CheckContest(std::move(entries), countries, options);
+  if (progress) std::cerr << "\rvelmora: " << result.logs.size() << " logs checked, " << qsos << " QSOs matched      \n";
+  result.problems.insert(result.problems.begin(), unread.begin(), unread.end());
+  for (const std::string& problem : result.problems) std::cerr << "velmora: not checked: " << problem << "\n";
+
+  if (const Status made = MakeFolder(command.outFolder); !made.ok()) {
+    std::cerr << "velmora: cannot make the folder " << made.ToString() << "\n";
+    return kUnreadable;
+  }
+  bool written = WriteWhole(InFolder(command.outFolder, "results.csv"), ResultsCsv(result)) &&
+                 WriteWhole(InFolder(command.outFolder, "results.json"), ResultsJson(result));
+  for (const CheckedLog& log : result.logs) {
+    written = written && WriteWhole(InFolder(command.outFolder, ReportFileName(log)), EntrantReport(result, log));
+  }
+  if (!written) return kUnreadable;
+  std::cout << result.logs.size() << " logs checked, " << result.problems.size() << " not checked; results in "
+            << InFolder(command.outFolder, "results.csv") << "\n";
+  return kScored;
+}
+
+int RunScore(const ScoreCommand& command) {
+  ScoreOptions options;
+  options.call = command.call;
+  if (!ParsePeriod(command.start, command.end, &options.start, &options.end)) return kUsage;
 
   std::string logBytes, ctyBytes, scpBytes;
   if (!ReadInto(command.logPath, "log", &logBytes) || !ReadInto(command.ctyPath, "country file", &ctyBytes)) {
@@ -175,6 +255,26 @@ int main(int argc, char** argv) {
   scoreApp->add_option("--club", score.club, "your club");
   scoreApp->add_option("--email", score.email, "your e-mail address");
   scoreApp->add_option("--operators", score.operators, "the operators' callsigns (default: your call)");
+  CheckCommand check;
+  CLI::App* checkApp = app.add_subcommand(
+      "check",
+      "The committee's cross-check: every log of a folder (Cabrillo 2.0/3.0, ADIF with the station's call) "
+      "scored, each QSO held to the other station's log, a report per entrant and the results.");
+  checkApp->add_option("FOLDER", check.logFolder, "the folder of the submitted logs")->required();
+  checkApp->add_option("--out", check.outFolder, "where the reports and results go")->capture_default_str();
+  checkApp->add_option("--start", check.start, "contest start, UTC, like \"2012-03-05 08:00\"");
+  checkApp->add_option("--end", check.end, "contest end, UTC");
+  checkApp->add_option("--window", check.window, "minutes the two sides of a QSO may be apart")
+      ->check(CLI::Range(0, 60))
+      ->capture_default_str();
+  checkApp->add_option("--penalty", check.penalty, "a busted or missing QSO costs this many times its points")
+      ->check(CLI::Range(0, 100))
+      ->capture_default_str();
+  checkApp->add_option("--dg-mode", check.dgMode, "the BPSK rate Cabrillo DG QSOs are scored at")
+      ->check(CLI::IsMember({"BPSK31", "BPSK63", "BPSK125"}))
+      ->capture_default_str();
+  checkApp->add_option("--cty", check.ctyPath, "the country file cty.dat")->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -182,6 +282,7 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : kUsage;
   }
   try {
+    if (checkApp->parsed()) return RunCheck(check);
     return RunScore(score);
   } catch (const std::exception& error) {
     std::cerr << "velmora: " << error.what() << "\n";

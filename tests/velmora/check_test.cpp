@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "contest/contest_modes.h"
+#include "contest/summary.h"
 #include "tests/support/simulated_contest.h"
 
 namespace velmora {
@@ -39,6 +41,53 @@ TEST(CallsAreClose, OneCharacterChangedAddedDroppedOrTwoSwapped) {
       {"UA3ABC", "UA3CBA", false}, {"UA3ABC", "UA3ABCDE", false}, {"UA3ABC", "XUA3ABC", true},
   };
   for (const auto& [a, b, close] : cases) EXPECT_EQ(CallsAreClose(a, b), close) << a << " " << b;
+}
+
+std::string Log(const std::string& call, const std::vector<std::string>& qsos) {
+  std::string text = "START-OF-LOG: 2.0\nCALLSIGN: " + call + "\nCATEGORY: A-CW\n";
+  for (const std::string& qso : qsos) text += "QSO: " + qso + "\n";
+  return text + "END-OF-LOG:\n";
+}
+
+// Two stations meet again each round: each QSO confirms one other, the
+// nearest in time, and what is left is not in the other log. The checked
+// score takes the penalty off the points.
+TEST(CheckContest, OneToOneNearestFirstWithPenalties) {
+  std::vector<CheckEntry> entries;
+  entries.push_back({"a.log", ReadLog(Log("UA3ABC", {"3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001",
+                                                       "3550 CW 2012-03-05 0841 UA3ABC 599 002 UA1AAA 599 002",
+                                                       "3550 CW 2012-03-05 0910 UA3ABC 599 003 UA1AAA 599 003"}),
+                                      {})});
+  entries.push_back({"b.log", ReadLog(Log("UA1AAA", {"3550 CW 2012-03-05 0812 UA1AAA 599 001 UA3ABC 599 001",
+                                                       "3550 CW 2012-03-05 0842 UA1AAA 599 002 UA3ABC 599 002"}),
+                                      {})});
+  const CheckResult result = CheckContest(std::move(entries), Countries(), {});
+  ASSERT_EQ(result.logs.size(), 2u);
+  const CheckedLog& a = result.logs[1];  // sorted by call: UA1AAA, UA3ABC
+  ASSERT_EQ(a.call, "UA3ABC");
+  EXPECT_EQ(a.qsos[0].outcome, Outcome::kConfirmed);
+  EXPECT_EQ(a.qsos[1].outcome, Outcome::kConfirmed);
+  EXPECT_EQ(a.qsos[2].outcome, Outcome::kNotInLog);
+  EXPECT_EQ(a.qsos[0].partnerQso, 0);
+  EXPECT_EQ(a.qsos[1].partnerQso, 1);
+  // Two CW QSOs of one point each count; the third costs three points.
+  EXPECT_EQ(a.checkedQsos, 2);
+  EXPECT_EQ(a.penalties, 3 * FindContestMode("CW")->points);
+  EXPECT_EQ(a.checkedPoints, std::max(0, 2 * FindContestMode("CW")->points - a.penalties));
+  EXPECT_EQ(a.checkedScore, ClaimedScore(a.checkedPoints, a.checkedRegions, a.checkedDxcc));
+  EXPECT_EQ(result.logs[0].outcomeCounts[static_cast<std::size_t>(Outcome::kConfirmed)], 2);
+}
+
+TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
+  std::vector<CheckEntry> entries;
+  entries.push_back({"none.log", ReadLog("START-OF-LOG: 2.0\nEND-OF-LOG:\n", {})});
+  entries.push_back({"first.log", ReadLog(Log("UA3ABC", {}), {})});
+  entries.push_back({"second.log", ReadLog(Log("UA3ABC", {}), {})});
+  const CheckResult result = CheckContest(std::move(entries), Countries(), {});
+  EXPECT_EQ(result.logs.size(), 1u);
+  ASSERT_EQ(result.problems.size(), 2u);
+  EXPECT_NE(result.problems[0].find("none.log"), std::string::npos);
+  EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
 }
 
 // The checker against a contest whose truth is known: every outcome found

@@ -1,0 +1,35 @@
+# velmora check on a simulated contest, twice: it must succeed, write a
+# report per log and the results, and give the same bytes both times.
+#   cmake -D MAKE_CONTEST=... -D VELMORA=... -D WORK=... -P run_check.cmake
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${MAKE_CONTEST} ${WORK}/logs 60 3000 7 RESULT_VARIABLE code OUTPUT_QUIET)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "make_simulated_contest ended with ${code}")
+endif()
+# A file that is no log is named and left out; the check goes on.
+file(WRITE ${WORK}/logs/notes.txt "not a log\n")
+foreach(run first second)
+  execute_process(COMMAND ${VELMORA} check ${WORK}/logs --out ${WORK}/${run}
+                  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "velmora check ended with ${code}:\n${out}${err}")
+  endif()
+  if(NOT err MATCHES "not checked: notes.txt: neither ADIF")
+    message(FATAL_ERROR "the file that is no log is not named:\n${err}")
+  endif()
+endforeach()
+file(GLOB logs ${WORK}/logs/*.log)
+file(GLOB reports ${WORK}/first/*.ubn)
+list(LENGTH logs logCount)
+list(LENGTH reports reportCount)
+if(NOT logCount EQUAL reportCount)
+  message(FATAL_ERROR "${logCount} logs but ${reportCount} reports")
+endif()
+foreach(file results.csv results.json ${reports})
+  get_filename_component(name ${file} NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first/${name} ${WORK}/second/${name}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${name} differs between two runs over the same logs")
+  endif()
+endforeach()

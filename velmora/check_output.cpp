@@ -1,0 +1,164 @@
+#include "velmora/check_output.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+#include "contest/contest_modes.h"
+#include "contest/station_info.h"
+
+namespace velmora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr Outcome kAllOutcomes[] = {Outcome::kConfirmed,     Outcome::kBustedCall, Outcome::kBustedExchange,
+                                    Outcome::kNotInLog,      Outcome::kPartnersError, Outcome::kUnique,
+                                    Outcome::kNotCheckable,  Outcome::kRoundRepeat, Outcome::kRemoved};
+
+// "busted call" -> "bustedCall" or "busted_call".
+std::string KeyOf(Outcome outcome, char joint) {
+  std::string key;
+  bool upper = false;
+  for (const char c : std::string_view(OutcomeName(outcome))) {
+    if (c == ' ') {
+      if (joint == 0) {
+        upper = true;
+      } else {
+        key += joint;
+      }
+    } else if (c != '\'') {
+      key += upper ? static_cast<char>(c - 'a' + 'A') : c;
+      upper = false;
+    }
+  }
+  return key;
+}
+
+// The change from claimed to checked, in per cent with one decimal.
+std::string ChangeText(std::int32_t claimed, std::int32_t checked) {
+  if (claimed == 0) return checked == 0 ? "0.0" : "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", 100.0 * (static_cast<double>(checked) - claimed) / claimed);
+  return text;
+}
+
+// A QSO in Cabrillo's order of columns, whatever the file's format.
+std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso) {
+  const LogQso& line = result.entries[log].log.qsos[qso];
+  const std::string own = result.logs[log].call;
+  char text[256];
+  std::snprintf(text, sizeof text, "%-9s %5d %-2s %s %-10s %-3s %-4s %-10s %-3s %s", line.Where().c_str(),
+                line.freqKHz, CabrilloModeCode(line.mode), line.time.Format("%Y-%m-%d %H%M").c_str(), own.c_str(),
+                std::string(line.rstSent).c_str(), std::string(line.exchSent).c_str(),
+                std::string(line.call).c_str(), std::string(line.rstRcvd).c_str(),
+                std::string(line.exchRcvd).c_str());
+  return text;
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::string ReportFileName(const CheckedLog& log) { return FileBaseOf(log.call) + ".ubn"; }
+
+std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
+  const std::size_t index = static_cast<std::size_t>(&log - result.logs.data());
+  const CheckOptions& options = result.options;
+  std::string text = "VELMORA cross-check of " + log.call + " (" + log.file + ")\n\n";
+  text += "Claimed score: " + std::to_string(log.claimed.score) + "\n";
+  text += "Checked score: " + std::to_string(log.checkedScore) + " (" + ChangeText(log.claimed.score, log.checkedScore) +
+          " %)\n";
+  text += "QSOs: " + std::to_string(log.claimed.counted) + " claimed, " + std::to_string(log.checkedQsos) +
+          " checked; points " + std::to_string(log.checkedPoints) + " after " + std::to_string(log.penalties) +
+          " for penalties; multipliers " + std::to_string(log.checkedRegions) + " regions + " +
+          std::to_string(log.checkedDxcc) + " DXCC\n";
+  if (log.clockOffsetMinutes != 0) {
+    text += "Clock: the log's times are " + std::to_string(std::abs(log.clockOffsetMinutes)) + " minutes " +
+            (log.clockOffsetMinutes > 0 ? "ahead of" : "behind") + " the other logs'; corrected, not penalized\n";
+  }
+  text += "Rules: QSOs match within " + std::to_string(options.windowMinutes) + " minutes; a penalty is " +
+          std::to_string(options.penalty) + " times the QSO's points\n\n";
+  for (const Outcome outcome : kAllOutcomes) {
+    const std::int32_t count = log.outcomeCounts[static_cast<std::size_t>(outcome)];
+    if (count > 0) text += std::string(OutcomeName(outcome)) + ": " + std::to_string(count) + "\n";
+  }
+  bool headed = false;
+  for (std::size_t q = 0; q < log.qsos.size(); ++q) {
+    const CheckedQso& judged = log.qsos[q];
+    // What counts without a doubt is not listed.
+    if (judged.outcome == Outcome::kConfirmed || judged.outcome == Outcome::kNotCheckable) continue;
+    if (!headed) {
+      text += "\nFlagged QSOs:\n";
+      headed = true;
+    }
+    text += "\n" + QsoLine(result, index, q) + "\n  " + OutcomeName(judged.outcome);
+    if (!judged.what.empty()) text += ": " + judged.what;
+    text += "\n";
+    if (judged.partnerLog >= 0) {
+      const auto partner = static_cast<std::size_t>(judged.partnerLog);
+      text += "  " + result.logs[partner].call + ": " +
+              QsoLine(result, partner, static_cast<std::size_t>(judged.partnerQso)) + "\n";
+    }
+  }
+  return text;
+}
+
+std::string ResultsCsv(const CheckResult& result) {
+  std::string csv =
+      "call,category,file,claimed_qsos,claimed_points,claimed_regions,claimed_dxcc,claimed_score,checked_qsos,"
+      "checked_points,penalties,checked_regions,checked_dxcc,checked_score,change_percent,clock_offset_minutes";
+  for (const Outcome outcome : kAllOutcomes) csv += "," + KeyOf(outcome, '_');
+  csv += "\n";
+  for (const CheckedLog& log : result.logs) {
+    const SummaryRow& total = log.claimed.summary.total;
+    csv += CsvField(log.call) + "," + CsvField(log.category) + "," + CsvField(log.file);
+    for (const std::int64_t value : {std::int64_t{total.qsos}, std::int64_t{total.points}, std::int64_t{total.regions},
+                                     std::int64_t{total.dxcc}, std::int64_t{log.claimed.score},
+                                     std::int64_t{log.checkedQsos}, std::int64_t{log.checkedPoints},
+                                     std::int64_t{log.penalties}, std::int64_t{log.checkedRegions},
+                                     std::int64_t{log.checkedDxcc}, std::int64_t{log.checkedScore}}) {
+      csv += "," + std::to_string(value);
+    }
+    csv += "," + ChangeText(log.claimed.score, log.checkedScore) + "," + std::to_string(log.clockOffsetMinutes);
+    for (const Outcome outcome : kAllOutcomes) {
+      csv += "," + std::to_string(log.outcomeCounts[static_cast<std::size_t>(outcome)]);
+    }
+    csv += "\n";
+  }
+  return csv;
+}
+
+std::string ResultsJson(const CheckResult& result) {
+  Json json;
+  json["rules"] = {{"windowMinutes", result.options.windowMinutes}, {"penalty", result.options.penalty}};
+  json["entrants"] = Json::array();
+  for (const CheckedLog& log : result.logs) {
+    const SummaryRow& total = log.claimed.summary.total;
+    Json entrant;
+    entrant["call"] = log.call;
+    entrant["category"] = log.category;
+    entrant["file"] = log.file;
+    entrant["claimed"] = {{"qsos", total.qsos},       {"points", total.points}, {"regions", total.regions},
+                          {"dxcc", total.dxcc},       {"score", log.claimed.score}};
+    entrant["checked"] = {{"qsos", log.checkedQsos},        {"points", log.checkedPoints},
+                          {"penalties", log.penalties},     {"regions", log.checkedRegions},
+                          {"dxcc", log.checkedDxcc},        {"score", log.checkedScore}};
+    entrant["clockOffsetMinutes"] = log.clockOffsetMinutes;
+    Json outcomes;
+    for (const Outcome outcome : kAllOutcomes) {
+      outcomes[KeyOf(outcome, 0)] = log.outcomeCounts[static_cast<std::size_t>(outcome)];
+    }
+    entrant["outcomes"] = outcomes;
+    json["entrants"].push_back(entrant);
+  }
+  json["notChecked"] = result.problems;
+  return json.dump(2) + "\n";
+}
+
+}  // namespace velmora
