@@ -26,10 +26,14 @@ class TextArena {
   std::string_view Keep(std::string_view text);
 
  private:
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+  // Blocks double from small to large, so that the many small logs of a
+  // contest waste little and a big one needs few blocks.
+  static constexpr std::size_t kFirstBlock = 1024;
+  static constexpr std::size_t kLargestBlock = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::vector<std::unique_ptr<char[]>> longTexts_;
-  std::size_t used_ = kBlockSize;  // of the last block
+  std::size_t blockSize_ = 0;  // of the last block
+  std::size_t used_ = 0;       // of the last block
 };
 
 }  // namespace velmora

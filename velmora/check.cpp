@@ -10,6 +10,7 @@
 #include "contest/band_list.h"
 #include "contest/contest_modes.h"
 #include "contest/summary.h"
+#include "velmora/parallel.h"
 
 namespace velmora {
 namespace {
@@ -44,6 +45,7 @@ struct Contact {
   ModeFamily family = ModeFamily::kOther;
   std::int8_t column = -1;    // the exact mode column (the BPSK rate)
   std::int64_t seconds = 0;   // as logged, from the day count's epoch
+  std::int32_t partnerLog = -1;  // the log of the worked station, if it sent one
   std::int32_t partner = -1;  // index into the contacts of the other side, once matched
 };
 
@@ -51,18 +53,20 @@ struct Contact {
 class Numbering {
  public:
   std::uint32_t NumberOf(std::string_view text) {
-    const auto [at, added] = numbers_.try_emplace(std::string(text), static_cast<std::uint32_t>(numbers_.size()));
-    (void)added;
-    return at->second;
+    const auto at = numbers_.find(text);
+    if (at != numbers_.end()) return at->second;
+    const auto number = static_cast<std::uint32_t>(numbers_.size());
+    numbers_.emplace(std::string(text), number);
+    return number;
   }
-  std::optional<std::uint32_t> Find(std::string_view text) const {
-    const auto at = numbers_.find(std::string(text));
-    if (at == numbers_.end()) return std::nullopt;
-    return at->second;
-  }
+  std::size_t size() const { return numbers_.size(); }
 
  private:
-  std::unordered_map<std::string, std::uint32_t> numbers_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> numbers_;
 };
 
 bool SameExchange(std::string_view a, std::string_view b) {
@@ -99,7 +103,8 @@ std::vector<std::string> DeletionKeys(std::string_view call) {
 
 class Checker {
  public:
-  Checker(CheckResult& result, const CheckOptions& options) : result_(result), options_(options) {}
+  Checker(CheckResult& result, const CountryFile& countries, const CheckOptions& options)
+      : result_(result), countries_(countries), options_(options) {}
 
   void Run() {
     CollectContacts();
@@ -107,15 +112,16 @@ class Checker {
     MatchPairs();
     JudgeMatched();
     JudgeUnmatched();
-    for (CheckedLog& log : result_.logs) Score(log);
+    ForEachIndex(result_.logs.size(), options_.threads, [this](std::size_t at) { Score(result_.logs[at]); });
   }
 
  private:
   // The contacts of every log, and the outcomes decided before matching.
   void CollectContacts() {
+    // The logs' own calls are numbered first: call number n < logs is log n.
     for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
       CheckedLog& checked = result_.logs[index];
-      logOfCall_.emplace(checked.call, index);
+      ownNumber_.push_back(calls_.NumberOf(checked.call));
       for (const std::string& key : DeletionKeys(checked.call)) logsByDeletion_[key].push_back(index);
     }
     for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
@@ -129,7 +135,6 @@ class Checker {
         const std::int32_t contestIndex = checked.claimed.contestIndex[q];
         if (contestIndex < 0) {
           judged.outcome = Outcome::kRemoved;
-          judged.what = "refused: " + RefusalOf(checked.claimed, qso);
           continue;
         }
         if (checked.claimed.repeated[static_cast<std::size_t>(contestIndex)]) {
@@ -139,7 +144,6 @@ class Checker {
         if ((options_.start && qso.time.days < options_.start->days) ||
             (options_.end && qso.time.days > options_.end->days)) {
           judged.outcome = Outcome::kRemoved;
-          judged.what = "outside the contest period";
           continue;
         }
         Contact contact;
@@ -150,11 +154,13 @@ class Checker {
         contact.family = FamilyOf(qso.mode);
         contact.column = static_cast<std::int8_t>(ModeColumnOf(qso.mode));
         contact.seconds = SecondsOf(qso.time);
+        if (contact.worked < result_.logs.size() && contact.worked != index) {
+          contact.partnerLog = static_cast<std::int32_t>(contact.worked);
+        }
         judged.outcome = Outcome::kNotInLog;  // until found otherwise
         contacts_.push_back(contact);
       }
     }
-    for (CheckedLog& checked : result_.logs) ownNumber_.push_back(calls_.NumberOf(checked.call));
     clock_.assign(result_.logs.size(), 0);
 
     // The contacts in one order: by log, worked call, band, mode family and
@@ -163,11 +169,18 @@ class Checker {
       return std::tie(a.log, a.worked, a.band, a.family, a.seconds, a.qso) <
              std::tie(b.log, b.worked, b.band, b.family, b.seconds, b.qso);
     });
-    for (const Contact& contact : contacts_) workedBy_[contact.worked].push_back(contact.log);
-    for (auto& [call, loggers] : workedBy_) {
-      std::sort(loggers.begin(), loggers.end());
-      loggers.erase(std::unique(loggers.begin(), loggers.end()), loggers.end());
+    // How many logs name each call; the contacts come log by log.
+    firstOfLog_.assign(result_.logs.size() + 1, 0);
+    loggersOf_.assign(calls_.size(), 0);
+    std::vector<std::int64_t> lastLogger(calls_.size(), -1);
+    for (const Contact& contact : contacts_) {
+      if (lastLogger[contact.worked] != contact.log) {
+        lastLogger[contact.worked] = contact.log;
+        ++loggersOf_[contact.worked];
+      }
+      ++firstOfLog_[contact.log + 1];
     }
+    for (std::size_t log = 0; log < result_.logs.size(); ++log) firstOfLog_[log + 1] += firstOfLog_[log];
     // Per log, its contacts by band, mode family and time: where a QSO
     // with a miscopied call is looked for.
     byTime_.resize(result_.logs.size());
@@ -180,33 +193,25 @@ class Checker {
     }
   }
 
-  static std::string RefusalOf(const ScoreReport& report, const LogQso& qso) {
-    const std::string where = qso.Where();
-    for (const QsoNote& note : report.refused) {
-      if (note.where == where) return note.what;
-    }
-    return "refused";
-  }
-
   // The contacts of log `log` with call `worked` on `band` in `family`.
   std::pair<std::size_t, std::size_t> RangeOf(std::uint32_t log, std::uint32_t worked, std::uint32_t band,
                                               ModeFamily family) const {
-    const auto key = std::make_tuple(log, worked, band, family);
-    const auto first = std::lower_bound(contacts_.begin(), contacts_.end(), key, [](const Contact& c, const auto& k) {
-      return std::tie(c.log, c.worked, c.band, c.family) < k;
+    const auto key = std::make_tuple(worked, band, family);
+    const auto begin = contacts_.begin() + static_cast<std::ptrdiff_t>(firstOfLog_[log]);
+    const auto end = contacts_.begin() + static_cast<std::ptrdiff_t>(firstOfLog_[log + 1]);
+    const auto first = std::lower_bound(begin, end, key, [](const Contact& c, const auto& k) {
+      return std::tie(c.worked, c.band, c.family) < k;
     });
-    const auto last = std::upper_bound(first, contacts_.end(), key, [](const auto& k, const Contact& c) {
-      return k < std::tie(c.log, c.worked, c.band, c.family);
+    const auto last = std::upper_bound(first, end, key, [](const auto& k, const Contact& c) {
+      return k < std::tie(c.worked, c.band, c.family);
     });
     return {static_cast<std::size_t>(first - contacts_.begin()), static_cast<std::size_t>(last - contacts_.begin())};
   }
 
   // The log of the station a contact worked, if it sent one.
-  std::optional<std::uint32_t> PartnerLogOf(const Contact& contact) const {
-    const std::string_view call = CallOf(contact);
-    const auto at = logOfCall_.find(std::string(call));
-    if (at == logOfCall_.end() || at->second == contact.log) return std::nullopt;
-    return at->second;
+  static std::optional<std::uint32_t> PartnerLogOf(const Contact& contact) {
+    if (contact.partnerLog < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(contact.partnerLog);
   }
 
   std::string_view CallOf(const Contact& contact) const {
@@ -323,12 +328,8 @@ class Checker {
       Link(contact, other);
       if (!SameExchange(mine.exchRcvd, theirs.exchSent)) {
         judged.outcome = Outcome::kBustedExchange;
-        judged.what = "received " + std::string(mine.exchRcvd) + ", " + result_.logs[other.log].call + " sent " +
-                      std::string(theirs.exchSent);
       } else if (!SameExchange(theirs.exchRcvd, mine.exchSent)) {
         judged.outcome = Outcome::kPartnersError;
-        judged.what = result_.logs[other.log].call + " copied your exchange " + std::string(mine.exchSent) + " as " +
-                      std::string(theirs.exchRcvd);
       } else {
         judged.outcome = Outcome::kConfirmed;
       }
@@ -368,13 +369,9 @@ class Checker {
     Contact &wrong = contacts_[a], &right = contacts_[b];
     wrong.partner = static_cast<std::int32_t>(b);
     right.partner = static_cast<std::int32_t>(a);
-    CheckedQso& bust = JudgedOf(wrong);
-    bust.outcome = Outcome::kBustedCall;
-    bust.what = "logged " + std::string(CallOf(wrong)) + ", the station was " + result_.logs[right.log].call;
+    JudgedOf(wrong).outcome = Outcome::kBustedCall;
     Link(wrong, right);
-    CheckedQso& innocent = JudgedOf(right);
-    innocent.outcome = Outcome::kPartnersError;
-    innocent.what = result_.logs[wrong.log].call + " logged your call as " + std::string(CallOf(wrong));
+    JudgedOf(right).outcome = Outcome::kPartnersError;
     Link(right, wrong);
   }
 
@@ -418,20 +415,22 @@ class Checker {
       CheckedQso& judged = JudgedOf(contact);
       if (partner) {
         judged.outcome = Outcome::kNotInLog;
-        judged.what = "not in the log of " + std::string(worked);
       } else {
-        const auto loggers = workedBy_.find(contact.worked);
-        const bool others = loggers != workedBy_.end() && loggers->second.size() >= 2;
+        const bool others = loggersOf_[contact.worked] >= 2;
         judged.outcome = others ? Outcome::kNotCheckable : Outcome::kUnique;
-        judged.what = others ? std::string(worked) + " sent no log" : std::string(worked) + " is in no other log";
       }
     }
   }
 
+  // The checked summary counts through the contest core like the claimed
+  // one. Contest logs are big, so each is made again here, one at a time,
+  // rather than all kept from the claimed scores.
   void Score(CheckedLog& log) {
-    const QsoLog& contestLog = *log.claimed.contestLog;
+    const CheckEntry& entry = result_.entries[static_cast<std::size_t>(&log - result_.logs.data())];
+    const ScoreReport again = ScoreLog(entry.log, countries_, ScoreOptionsOf(options_));
+    const QsoLog& contestLog = *again.contestLog;
     std::vector<bool> skipped(static_cast<std::size_t>(contestLog.size()), true);
-    const LogFile& file = result_.entries[static_cast<std::size_t>(&log - result_.logs.data())].log;
+    const LogFile& file = entry.log;
     std::int32_t penalized = 0;
     for (std::size_t q = 0; q < log.qsos.size(); ++q) {
       const Outcome outcome = log.qsos[q].outcome;
@@ -455,19 +454,27 @@ class Checker {
   }
 
   CheckResult& result_;
+  const CountryFile& countries_;
   const CheckOptions& options_;
   Numbering calls_, bands_;
   std::vector<Contact> contacts_;
+  std::vector<std::size_t> firstOfLog_;                   // per log, where its contacts begin (and one past the end)
   std::vector<std::uint32_t> ownNumber_;                 // per log, its call's number
   std::vector<std::int32_t> clock_;                      // per log, its clock offset in minutes
   std::vector<bool> dgLog_;                              // per log: BPSK rates as DG, any rate
-  std::unordered_map<std::string, std::uint32_t> logOfCall_;
   std::unordered_map<std::string, std::vector<std::uint32_t>> logsByDeletion_;
-  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> workedBy_;  // call number -> logs that worked it
+  std::vector<std::uint32_t> loggersOf_;                 // per call number: the logs that name it
   std::vector<std::vector<std::uint32_t>> byTime_;
 };
 
 }  // namespace
+
+ScoreOptions ScoreOptionsOf(const CheckOptions& options) {
+  ScoreOptions scoreOptions;
+  scoreOptions.start = options.start;
+  scoreOptions.end = options.end;
+  return scoreOptions;
+}
 
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
@@ -531,14 +538,16 @@ CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& cou
     checked.file = entry.file;
     checked.call = entry.log.ownCall;
     checked.category = CategoryOf(entry.log);
-    ScoreOptions scoreOptions;
-    scoreOptions.start = options.start;
-    scoreOptions.end = options.end;
-    checked.claimed = ScoreLog(entry.log, countries, scoreOptions);
     result.logs.push_back(std::move(checked));
     result.entries.push_back(std::move(entry));
   }
-  Checker(result, options).Run();
+  // Each log scored on its own, as `velmora score` scores it.
+  ForEachIndex(result.logs.size(), options.threads, [&](std::size_t at) {
+    ScoreReport& claimed = result.logs[at].claimed;
+    claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(options));
+    claimed.contestLog.reset();  // made again for the checked score
+  });
+  Checker(result, countries, options).Run();
   return result;
 }
 

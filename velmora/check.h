@@ -48,6 +48,7 @@ struct CheckOptions {
   int penalty = 3;                     // times a penalized QSO's points, off the points total
   // A clock this far off (or more), consistent over a log, is taken out.
   int clockMinutes = 2;
+  unsigned threads = 0;  // logs scored side by side; 0: one thread per core
 };
 
 // One submitted log, as read.
@@ -60,14 +61,13 @@ struct CheckedQso {
   Outcome outcome = Outcome::kRemoved;
   std::int32_t partnerLog = -1;  // index into CheckResult::logs of the log holding the other side
   std::int32_t partnerQso = -1;  // index into that log's QSOs
-  std::string what;              // what differs, for the report
 };
 
 struct CheckedLog {
   std::string file;
   std::string call;
   std::string category;
-  ScoreReport claimed;             // as `velmora score` scores it
+  ScoreReport claimed;             // as `velmora score` scores it (without its contestLog)
   std::vector<CheckedQso> qsos;    // one per QSO of the file
   std::int32_t clockOffsetMinutes = 0;  // taken out of its times
   std::int32_t checkedQsos = 0;
@@ -89,6 +89,9 @@ struct CheckResult {
 // Checks every entry against the others. Entries without an own call are
 // listed in `problems` and left out; so is a second log of the same call.
 CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& countries, const CheckOptions& options);
+
+// The scoring options of the check's period.
+ScoreOptions ScoreOptionsOf(const CheckOptions& options);
 
 // True when `a` and `b` differ by one character changed, added or dropped,
 // or by two neighbours swapped.

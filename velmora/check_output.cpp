@@ -56,6 +56,36 @@ std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso)
   return text;
 }
 
+// What the report says about a flagged QSO. `refusal` is the claimed
+// report's note of a refused QSO (refusals are listed in the log's order).
+std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal) {
+  const CheckedQso& judged = result.logs[log].qsos[q];
+  const LogQso& mine = result.entries[log].log.qsos[q];
+  const std::string own = result.logs[log].call, worked(mine.call);
+  const LogQso* theirs = nullptr;
+  std::string partner;
+  if (judged.partnerLog >= 0) {
+    const auto other = static_cast<std::size_t>(judged.partnerLog);
+    theirs = &result.entries[other].log.qsos[static_cast<std::size_t>(judged.partnerQso)];
+    partner = result.logs[other].call;
+  }
+  switch (judged.outcome) {
+    case Outcome::kConfirmed: return {};
+    case Outcome::kBustedCall: return "logged " + worked + ", the station was " + partner;
+    case Outcome::kBustedExchange:
+      return "received " + std::string(mine.exchRcvd) + ", " + partner + " sent " + std::string(theirs->exchSent);
+    case Outcome::kNotInLog: return "not in the log of " + worked;
+    case Outcome::kPartnersError:
+      if (theirs->call != own) return partner + " logged your call as " + std::string(theirs->call);
+      return partner + " copied your exchange " + std::string(mine.exchSent) + " as " + std::string(theirs->exchRcvd);
+    case Outcome::kUnique: return worked + " is in no other log";
+    case Outcome::kNotCheckable: return worked + " sent no log";
+    case Outcome::kRoundRepeat: return "already worked in this round";
+    case Outcome::kRemoved: return refusal != nullptr ? "refused: " + refusal->what : "outside the contest period";
+  }
+  return {};
+}
+
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -89,8 +119,13 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
     if (count > 0) text += std::string(OutcomeName(outcome)) + ": " + std::to_string(count) + "\n";
   }
   bool headed = false;
+  std::size_t refusals = 0;
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
+    const QsoNote* refusal = nullptr;
+    if (log.claimed.contestIndex[q] < 0 && refusals < log.claimed.refused.size()) {
+      refusal = &log.claimed.refused[refusals++];
+    }
     // What counts without a doubt is not listed.
     if (judged.outcome == Outcome::kConfirmed || judged.outcome == Outcome::kNotCheckable) continue;
     if (!headed) {
@@ -98,7 +133,7 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
       headed = true;
     }
     text += "\n" + QsoLine(result, index, q) + "\n  " + OutcomeName(judged.outcome);
-    if (!judged.what.empty()) text += ": " + judged.what;
+    text += ": " + WhatDiffers(result, index, q, refusal);
     text += "\n";
     if (judged.partnerLog >= 0) {
       const auto partner = static_cast<std::size_t>(judged.partnerLog);
