@@ -113,7 +113,8 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
             (log.clockOffsetMinutes > 0 ? "ahead of" : "behind") + " the other logs'; corrected, not penalized\n";
   }
   text += "Rules: QSOs match within " + std::to_string(options.windowMinutes) + " minutes; a penalty is " +
-          std::to_string(options.penalty) + " times the QSO's points\n\n";
+          std::to_string(options.penalty) + " times the QSO's points; clocks " +
+          std::to_string(options.clockMinutes) + " minutes or more off are corrected\n\n";
   for (const Outcome outcome : kAllOutcomes) {
     const std::int32_t count = log.outcomeCounts[static_cast<std::size_t>(outcome)];
     if (count > 0) text += std::string(OutcomeName(outcome)) + ": " + std::to_string(count) + "\n";
@@ -171,7 +172,9 @@ std::string ResultsCsv(const CheckResult& result) {
 
 std::string ResultsJson(const CheckResult& result) {
   Json json;
-  json["rules"] = {{"windowMinutes", result.options.windowMinutes}, {"penalty", result.options.penalty}};
+  json["rules"] = {{"windowMinutes", result.options.windowMinutes},
+                   {"penalty", result.options.penalty},
+                   {"clockMinutes", result.options.clockMinutes}};
   json["entrants"] = Json::array();
   for (const CheckedLog& log : result.logs) {
     const SummaryRow& total = log.claimed.summary.total;

@@ -63,6 +63,7 @@ struct CheckCommand {
   std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
   int window = 3;
   int penalty = 3;
+  int clock = 2;
 };
 
 // The station data for the entry: the station file in the plug-in's INI
@@ -135,6 +136,7 @@ int RunCheck(const CheckCommand& command) {
   if (!ParsePeriod(command.start, command.end, &options.start, &options.end)) return kUsage;
   options.windowMinutes = command.window;
   options.penalty = command.penalty;
+  options.clockMinutes = command.clock;
 
   std::string ctyBytes;
   if (!ReadInto(command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
@@ -269,6 +271,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   checkApp->add_option("--penalty", check.penalty, "a busted or missing QSO costs this many times its points")
       ->check(CLI::Range(0, 100))
+      ->capture_default_str();
+  checkApp->add_option("--clock", check.clock,
+                       "a log whose clock is off by this many minutes or more, consistently, is corrected")
+      ->check(CLI::Range(1, 24 * 60))
       ->capture_default_str();
   checkApp->add_option("--dg-mode", check.dgMode, "the BPSK rate Cabrillo DG QSOs are scored at")
       ->check(CLI::IsMember({"BPSK31", "BPSK63", "BPSK125"}))
