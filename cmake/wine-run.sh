@@ -27,5 +27,13 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$loader" "$@" </dev/null >"$out" 2>&1
 rc=$?
+# A failure without a single byte of output is Wine not starting the
+# program at all (seen once in a while on a loaded machine), not the
+# program failing: every program run here says why it fails. One more try.
+if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
+  echo "wine-run: $1 ended with $rc before writing anything; running it once more" >&2
+  "$loader" "$@" </dev/null >"$out" 2>&1
+  rc=$?
+fi
 cat "$out"
 exit $rc
