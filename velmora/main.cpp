@@ -27,6 +27,7 @@
 #include "velmora/check_output.h"
 #include "velmora/score.h"
 #include "velmora/score_output.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -98,9 +99,10 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 
 bool WriteEntry(const ScoreCommand& command, const ScoreReport& report) {
   const StationInfo station = StationOf(command, report.call);
-  return WriteWhole(command.cabrilloPath,
-                    command.cabrilloVersion == 3 ? ComposeCabrillo3(station, *report.contestLog, report.score, "velmora")
-                                                 : ComposeCabrillo(station, *report.contestLog, report.score, ""));
+  const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
+  return WriteWhole(command.cabrilloPath, command.cabrilloVersion == 3
+                                              ? ComposeCabrillo3(station, *report.contestLog, report.score, createdBy)
+                                              : ComposeCabrillo(station, *report.contestLog, report.score, ""));
 }
 
 // "2012-03-05 08:00" (or with a T, or seconds) as a UTC time.
@@ -227,6 +229,7 @@ int main(int argc, char** argv) {
   // Options are --name on every system: a path such as "/logs/ua3xyz.adi"
   // (rooted on the current drive on Windows) is a file, not an option.
   app.allow_windows_style_options(false);
+  app.set_version_flag("--version", std::string("velmora ") + VELMORA_VERSION);
   ScoreCommand score;
   CLI::App* scoreApp = app.add_subcommand(
       "score",
