@@ -18,14 +18,15 @@ set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Static runtime, so the binaries import system DLLs only.
+# Static runtime, so the binaries import system DLLs only; no link time in
+# the PE header, so that the same sources give the same bytes.
 if(VELMORA_WINDOWS_ARCH STREQUAL "i686")
   # What ships is stripped.
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
-  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -s")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s -Wl,--no-insert-timestamp")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -s -Wl,--no-insert-timestamp")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --32-bit)
 else()
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+  set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
 endif()

@@ -2,7 +2,9 @@
 # Every test: native (plain and under AddressSanitizer/UBSan), a short run of
 # every fuzz target, x86_64 Windows under Wine with a virtual display, and the
 # i686 binaries the host loads: their export and import tables first, then the
-# shipped Stats.dll and Pelkar.exe themselves under 32-bit Wine. Installs and
+# shipped Stats.dll and Pelkar.exe themselves under 32-bit Wine; then the
+# release: the zip, the Debian package installed and run, and a second build
+# that must give the same bytes. Installs and
 # prepares what it needs first (root steps as root or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,5 +59,13 @@ cmake --build --preset win32-tests
 in_virtual_display ctest --preset win32
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 stage_passed win32
+
+# The release from what the win32 stage built: the zip, the Debian package
+# installed, run and removed, and a second build giving the same bytes.
+stage release
+VELMORA_RELEASE_SKIP_BUILD=1 scripts/release.sh
+scripts/check-debian-package.sh
+scripts/check-reproducible.sh
+stage_passed release
 
 echo "=== all test presets passed ==="

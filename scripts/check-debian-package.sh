@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The Debian package as an operator installs it: apt installs
+# dist/velmora_<version>_amd64.deb (with hamradio-files), the installed
+# /usr/bin/velmora scores the example log to the kept report, and the package
+# is removed again. Root steps as root or through sudo. Run after
+# scripts/release.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+package=dist/velmora_${version}_amd64.deb
+[ -f "$package" ] || { echo "check-debian-package: no $package: run scripts/release.sh first" >&2; exit 1; }
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+trap '$SUDO apt-get remove -y -q velmora >/dev/null 2>&1 || true' EXIT
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "./$package" >/dev/null
+/usr/bin/velmora --version
+/usr/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00" --scp "" > build/installed-report.txt
+if ! cmp -s build/installed-report.txt tests/velmora/example_report.txt; then
+  echo "check-debian-package: the installed velmora's report differs from tests/velmora/example_report.txt" >&2
+  exit 1
+fi
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -q velmora >/dev/null
+trap - EXIT
+if [ -e /usr/bin/velmora ]; then
+  echo "check-debian-package: /usr/bin/velmora is still there after removal" >&2
+  exit 1
+fi
+echo "the package installs, scores the example log and is removed"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The same commit gives the same bytes: builds the shipped i686 binaries a
+# second time in another folder and compares them with dist/ (what
+# scripts/build.sh made), then makes the release zip again from a fresh
+# staging folder and compares it with the first. Run after scripts/release.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+zip=dist/velmora-$version-windows.zip
+[ -f "$zip" ] || { echo "check-reproducible: no $zip: run scripts/release.sh first" >&2; exit 1; }
+rm -rf build/reproduce && mkdir -p build/reproduce
+cp "$zip" build/reproduce/first.zip
+
+cmake --preset win32 -B build/reproduce/win32 >/dev/null
+cmake --build build/reproduce/win32 --target Stats Pelkar velmora >/dev/null
+status=0
+for file in Plugins/Stats.dll Plugins/Pelkar.exe velmora/velmora.exe; do
+  if cmp -s "dist/$file" "build/reproduce/win32/bin/$(basename "$file")"; then
+    echo "same bytes: $file"
+  else
+    echo "check-reproducible: $file differs between two builds of the same sources"
+    status=1
+  fi
+done
+
+sleep 1  # the second staging folder's files are younger
+VELMORA_RELEASE_SKIP_BUILD=1 scripts/release.sh >/dev/null
+if cmp -s "$zip" build/reproduce/first.zip; then
+  echo "same bytes: $(basename "$zip")"
+else
+  echo "check-reproducible: $(basename "$zip") differs between two runs"
+  status=1
+fi
+exit $status
