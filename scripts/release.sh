@@ -3,8 +3,10 @@
 #   velmora-<version>-windows.zip   Plugins/Stats.dll and Plugins/Pelkar.exe
 #                                   (unpacked into MixW's folder they are in
 #                                   place), velmora.exe
-#                                   with cty.dat and MASTER.SCP, the changelog,
-#                                   the README, and the licences of what ships
+#                                   with cty.dat and MASTER.SCP, the operator's
+#                                   guide (English, Russian) with its pictures,
+#                                   the changelog, the README, and the licences
+#                                   of what ships
 #   velmora_<version>_amd64.deb     the command-line program for Debian,
 #                                   depending on hamradio-files for its data
 #   SHA256SUMS                      of both
@@ -25,10 +27,11 @@ export SOURCE_DATE_EPOCH
 name=velmora-$version-windows
 stage=build/release/$name
 rm -rf build/release
-mkdir -p "$stage/Plugins" "$stage/licenses"
+mkdir -p "$stage/Plugins" "$stage/licenses" "$stage/guide"
 cp dist/Plugins/Stats.dll dist/Plugins/Pelkar.exe "$stage/Plugins/"
 cp dist/velmora/velmora.exe dist/velmora/cty.dat dist/velmora/MASTER.SCP "$stage/"
 cp CHANGELOG.md README.md "$stage/"
+cp docs/guide-en.md docs/guide-ru.md docs/station-dialog.png docs/pelkar.png "$stage/guide/"
 cp /usr/share/doc/hamradio-files/copyright "$stage/licenses/hamradio-files (cty.dat, MASTER.SCP).txt"
 cp build/third_party/pugixml/LICENSE.md "$stage/licenses/pugixml.txt" 2>/dev/null ||
   cp /usr/share/doc/libpugixml-dev/copyright "$stage/licenses/pugixml.txt"
