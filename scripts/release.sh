@@ -6,7 +6,7 @@
 #                                   with cty.dat and MASTER.SCP, the operator's
 #                                   guide (English, Russian) with its pictures,
 #                                   the changelog, the README, and the licences
-#                                   of what ships
+#                                   of what ships, and SHA256SUMS of them all
 #   velmora_<version>_amd64.deb     the command-line program for Debian,
 #                                   depending on hamradio-files for its data
 #   SHA256SUMS                      of both
@@ -39,6 +39,7 @@ cp /usr/share/doc/libcli11-dev/copyright "$stage/licenses/CLI11.txt"
 cp /usr/share/doc/nlohmann-json3-dev/copyright "$stage/licenses/nlohmann-json.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/GCC runtime (libstdc++, libgcc).txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/MinGW-w64 runtime (winpthreads).txt"
+(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' '\0' | xargs -0 sha256sum > SHA256SUMS)
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 chmod -R u=rwX,go=rX "$stage"
 rm -f "dist/$name.zip"
