@@ -39,7 +39,9 @@ cp /usr/share/doc/libcli11-dev/copyright "$stage/licenses/CLI11.txt"
 cp /usr/share/doc/nlohmann-json3-dev/copyright "$stage/licenses/nlohmann-json.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/GCC runtime (libstdc++, libgcc).txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/MinGW-w64 runtime (winpthreads).txt"
-(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' '\0' | xargs -0 sha256sum > SHA256SUMS)
+# Listed before the list exists, so that it never lists itself.
+(cd "$stage" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' '\0' | xargs -0 sha256sum > ../SHA256SUMS)
+mv build/release/SHA256SUMS "$stage/SHA256SUMS"
 find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 chmod -R u=rwX,go=rX "$stage"
 rm -f "dist/$name.zip"
