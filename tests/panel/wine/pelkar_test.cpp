@@ -30,9 +30,10 @@ using Lines = std::vector<std::string>;
 constexpr char kPanelClass[] = "Pelkar.Form1";
 constexpr char kHostClassPrefix[] = "Afx:400000:b:10011";
 constexpr char kMessageBoxClass[] = "#32770";
-// Generous against a loaded machine; the panel itself needs a few ms per
-// call and at most one 500 ms tick.
-const auto kStartTimeout = ScaledWait(15s);
+// Generous against a loaded machine (under emulation a process can take
+// minutes to show its window); the panel itself needs a few ms per call and
+// at most one 500 ms tick.
+const auto kStartTimeout = ScaledWait(25s);
 const auto kEndTimeout = ScaledWait(3s);
 // For the panel and the system to answer a click, a key or a focus change.
 const auto kReactionTimeout = ScaledWait(2s);
