@@ -7,10 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
 #include "velmora/check.h"
 #include "velmora/check_output.h"
@@ -35,15 +34,7 @@ const SimulatedContest& Contest(std::int64_t percent) {
   return contest;
 }
 
-const CountryFile& Countries() {
-  static const CountryFile countries = [] {
-    std::ifstream in("/usr/share/hamradio-files/cty.dat", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ReadCountryFile(bytes.str());
-  }();
-  return countries;
-}
+const CountryFile& Countries() { return testing::InstalledCountries(); }
 
 std::vector<CheckEntry> ReadAll(const SimulatedContest& contest) {
   std::vector<CheckEntry> entries;

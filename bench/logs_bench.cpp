@@ -9,14 +9,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "logs/adif_reader.h"
 #include "logs/cabrillo_reader.h"
 #include "logs/log_file.h"
 #include "tests/support/contest_log.h"
+#include "tests/support/installed_countries.h"
 #include "velmora/score.h"
 
 namespace velmora::bench {
@@ -40,15 +39,7 @@ const std::string& Cabrillo(std::int64_t qsos) {
   return file;
 }
 
-const CountryFile& Countries() {
-  static const CountryFile countries = [] {
-    std::ifstream in("/usr/share/hamradio-files/cty.dat", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ReadCountryFile(bytes.str());
-  }();
-  return countries;
-}
+const CountryFile& Countries() { return testing::InstalledCountries(); }
 
 // Every occurrence of `c`, found with memchr: no reader that looks at each
 // record can be faster.

@@ -4,11 +4,10 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "contest/contest_modes.h"
 #include "contest/summary.h"
+#include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
 
 namespace velmora {
@@ -18,15 +17,7 @@ using testing::SimulateContest;
 using testing::SimulatedContest;
 using testing::SimulationSize;
 
-const CountryFile& Countries() {
-  static const CountryFile countries = [] {
-    std::ifstream in("/usr/share/hamradio-files/cty.dat", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return ReadCountryFile(bytes.str());
-  }();
-  return countries;
-}
+const CountryFile& Countries() { return testing::InstalledCountries(); }
 
 std::vector<CheckEntry> EntriesOf(const SimulatedContest& contest) {
   std::vector<CheckEntry> entries;
