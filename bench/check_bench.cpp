@@ -34,29 +34,20 @@ const SimulatedContest& Contest(std::int64_t percent) {
   return contest;
 }
 
-const CountryFile& Countries() { return testing::InstalledCountries(); }
-
-std::vector<CheckEntry> ReadAll(const SimulatedContest& contest) {
-  std::vector<CheckEntry> entries;
-  entries.reserve(contest.logs.size());
-  for (const auto& log : contest.logs) entries.push_back({log.file, ReadLog(log.text, {.digitalMode = "BPSK31"})});
-  return entries;
-}
-
 void BM_ReadLogs(benchmark::State& run) {
   const SimulatedContest& contest = Contest(run.range(0));
-  for (auto _ : run) benchmark::DoNotOptimize(ReadAll(contest).size());
+  for (auto _ : run) benchmark::DoNotOptimize(testing::ReadSimulatedLogs(contest).size());
   run.counters["logs"] = static_cast<double>(contest.logs.size());
   run.counters["qsos"] = static_cast<double>(contest.qsoLines);
 }
 
 void BM_CheckContest(benchmark::State& run) {
   const SimulatedContest& contest = Contest(run.range(0));
-  const CountryFile& countries = Countries();
+  const CountryFile& countries = testing::InstalledCountries();
   std::size_t heapPerQso = 0;
   for (auto _ : run) {
     const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
-    const CheckResult result = CheckContest(ReadAll(contest), countries, {});
+    const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), countries, {});
     std::size_t bytes = ResultsCsv(result).size() + ResultsJson(result).size();
     for (const CheckedLog& log : result.logs) bytes += EntrantReport(result, log).size();
     heapPerQso = (mallinfo2().uordblks + mallinfo2().hblkhd - before) / contest.qsoLines;

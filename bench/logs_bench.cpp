@@ -39,8 +39,6 @@ const std::string& Cabrillo(std::int64_t qsos) {
   return file;
 }
 
-const CountryFile& Countries() { return testing::InstalledCountries(); }
-
 // Every occurrence of `c`, found with memchr: no reader that looks at each
 // record can be faster.
 std::size_t CountWithMemchr(const std::string& bytes, char c) {
@@ -98,7 +96,7 @@ void BM_ReadCabrillo(benchmark::State& run) {
 // the end, the report (with its contest log) still held.
 void BM_ScoreAdif(benchmark::State& run) {
   const std::string& bytes = Adif(run.range(0));
-  const CountryFile& countries = Countries();
+  const CountryFile& countries = testing::InstalledCountries();
   std::size_t heapPerQso = 0;
   for (auto _ : run) {
     const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;

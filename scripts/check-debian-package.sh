@@ -6,7 +6,7 @@
 # scripts/release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(scripts/project-version.sh)
 package=dist/velmora_${version}_amd64.deb
 [ -f "$package" ] || { echo "check-debian-package: no $package: run scripts/release.sh first" >&2; exit 1; }
 SUDO=""

@@ -5,7 +5,7 @@
 # staging folder and compares it with the first. Run after scripts/release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(scripts/project-version.sh)
 zip=dist/velmora-$version-windows.zip
 [ -f "$zip" ] || { echo "check-reproducible: no $zip: run scripts/release.sh first" >&2; exit 1; }
 rm -rf build/reproduce && mkdir -p build/reproduce

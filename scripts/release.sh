@@ -21,7 +21,7 @@ if [ "${VELMORA_RELEASE_SKIP_BUILD:-}" != 1 ]; then
 fi
 [ -f dist/Plugins/Stats.dll ] || { echo "release: no dist/Plugins/Stats.dll: run scripts/build.sh" >&2; exit 1; }
 
-version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(scripts/project-version.sh)
 : "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct 2>/dev/null || echo 0)}"
 export SOURCE_DATE_EPOCH
 name=velmora-$version-windows

@@ -10,6 +10,7 @@
 #include "contest/band_list.h"
 #include "contest/contest_modes.h"
 #include "contest/summary.h"
+#include "contest/text_pool.h"
 #include "velmora/parallel.h"
 
 namespace velmora {
@@ -47,26 +48,6 @@ struct Contact {
   std::int64_t seconds = 0;   // as logged, from the day count's epoch
   std::int32_t partnerLog = -1;  // the log of the worked station, if it sent one
   std::int32_t partner = -1;  // index into the contacts of the other side, once matched
-};
-
-// Numbers for texts (calls, bands), in order of arrival.
-class Numbering {
- public:
-  std::uint32_t NumberOf(std::string_view text) {
-    const auto at = numbers_.find(text);
-    if (at != numbers_.end()) return at->second;
-    const auto number = static_cast<std::uint32_t>(numbers_.size());
-    numbers_.emplace(std::string(text), number);
-    return number;
-  }
-  std::size_t size() const { return numbers_.size(); }
-
- private:
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-  };
-  std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> numbers_;
 };
 
 bool SameExchange(std::string_view a, std::string_view b) {
@@ -118,10 +99,11 @@ class Checker {
  private:
   // The contacts of every log, and the outcomes decided before matching.
   void CollectContacts() {
-    // The logs' own calls are numbered first: call number n < logs is log n.
+    // The logs' own calls are numbered first, right after the empty text:
+    // see CallOfLog.
     for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
-      CheckedLog& checked = result_.logs[index];
-      ownNumber_.push_back(calls_.NumberOf(checked.call));
+      const CheckedLog& checked = result_.logs[index];
+      (void)calls_.Add(checked.call);
       for (const std::string& key : DeletionKeys(checked.call)) logsByDeletion_[key].push_back(index);
     }
     for (std::uint32_t index = 0; index < result_.logs.size(); ++index) {
@@ -149,13 +131,14 @@ class Checker {
         Contact contact;
         contact.log = index;
         contact.qso = q;
-        contact.worked = calls_.NumberOf(qso.call);
-        contact.band = bands_.NumberOf(qso.band);
+        contact.worked = calls_.Add(qso.call);
+        contact.band = bands_.Add(qso.band);
         contact.family = FamilyOf(qso.mode);
         contact.column = static_cast<std::int8_t>(ModeColumnOf(qso.mode));
         contact.seconds = SecondsOf(qso.time);
-        if (contact.worked < result_.logs.size() && contact.worked != index) {
-          contact.partnerLog = static_cast<std::int32_t>(contact.worked);
+        if (contact.worked >= CallOfLog(0) && contact.worked < CallOfLog(result_.logs.size()) &&
+            contact.worked != CallOfLog(index)) {
+          contact.partnerLog = static_cast<std::int32_t>(contact.worked - CallOfLog(0));
         }
         judged.outcome = Outcome::kNotInLog;  // until found otherwise
         contacts_.push_back(contact);
@@ -208,6 +191,9 @@ class Checker {
     return {static_cast<std::size_t>(first - contacts_.begin()), static_cast<std::size_t>(last - contacts_.begin())};
   }
 
+  // The number of log `log`'s own call in calls_.
+  static TextId CallOfLog(std::size_t log) { return static_cast<TextId>(log + 1); }
+
   // The log of the station a contact worked, if it sent one.
   static std::optional<std::uint32_t> PartnerLogOf(const Contact& contact) {
     if (contact.partnerLog < 0) return std::nullopt;
@@ -243,7 +229,7 @@ class Checker {
           const Contact& contact = contacts_[byTime_[log][at]];
           const auto partner = PartnerLogOf(contact);
           if (!partner) continue;
-          const auto [first, last] = RangeOf(*partner, ownNumber_[log], contact.band, contact.family);
+          const auto [first, last] = RangeOf(*partner, CallOfLog(log), contact.band, contact.family);
           if (first == last) continue;
           ++sampled;
           for (std::size_t other = first; other < last; ++other) {
@@ -288,7 +274,7 @@ class Checker {
       const Contact& contact = contacts_[at];
       const auto partner = PartnerLogOf(contact);
       if (!partner || *partner < contact.log) continue;  // each pair once, from the lower log
-      const auto [first, last] = RangeOf(*partner, ownNumber_[contact.log], contact.band, contact.family);
+      const auto [first, last] = RangeOf(*partner, CallOfLog(contact.log), contact.band, contact.family);
       const std::int64_t time = CorrectedSeconds(contact);
       const std::int64_t shift = clock_[*partner] * kSecondsPerMinute;
       const auto from = std::lower_bound(contacts_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -380,7 +366,7 @@ class Checker {
       const Contact& contact = contacts_[at];
       if (contact.partner >= 0) continue;
       const std::string_view worked = CallOf(contact);
-      const std::uint32_t own = ownNumber_[contact.log];
+      const std::uint32_t own = CallOfLog(contact.log);
       const auto partner = PartnerLogOf(contact);
       // The other side logged my call wrong.
       if (partner) {
@@ -456,10 +442,9 @@ class Checker {
   CheckResult& result_;
   const CountryFile& countries_;
   const CheckOptions& options_;
-  Numbering calls_, bands_;
+  TextPool calls_, bands_;
   std::vector<Contact> contacts_;
   std::vector<std::size_t> firstOfLog_;                   // per log, where its contacts begin (and one past the end)
-  std::vector<std::uint32_t> ownNumber_;                 // per log, its call's number
   std::vector<std::int32_t> clock_;                      // per log, its clock offset in minutes
   std::vector<bool> dgLog_;                              // per log: BPSK rates as DG, any rate
   std::unordered_map<std::string, std::vector<std::uint32_t>> logsByDeletion_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <set>
 #include <unordered_map>
@@ -199,6 +198,13 @@ SimulatedContest SimulateContest(const SimulationSize& size) {
     contest.logs.push_back(std::move(log));
   }
   return contest;
+}
+
+std::vector<CheckEntry> ReadSimulatedLogs(const SimulatedContest& contest) {
+  std::vector<CheckEntry> entries;
+  entries.reserve(contest.logs.size());
+  for (const SimulatedLog& log : contest.logs) entries.push_back({log.file, ReadLog(log.text, {.digitalMode = "BPSK31"})});
+  return entries;
 }
 
 }  // namespace velmora::testing

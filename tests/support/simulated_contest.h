@@ -49,4 +49,7 @@ struct SimulatedContest {
 
 SimulatedContest SimulateContest(const SimulationSize& size);
 
+// Every log of `contest` read as `velmora check` reads it (DG as BPSK31).
+std::vector<CheckEntry> ReadSimulatedLogs(const SimulatedContest& contest);
+
 }  // namespace velmora::testing

@@ -17,14 +17,6 @@ using testing::SimulateContest;
 using testing::SimulatedContest;
 using testing::SimulationSize;
 
-const CountryFile& Countries() { return testing::InstalledCountries(); }
-
-std::vector<CheckEntry> EntriesOf(const SimulatedContest& contest) {
-  std::vector<CheckEntry> entries;
-  for (const auto& log : contest.logs) entries.push_back({log.file, ReadLog(log.text, {.digitalMode = "BPSK31"})});
-  return entries;
-}
-
 TEST(CallsAreClose, OneCharacterChangedAddedDroppedOrTwoSwapped) {
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"UA3ABC", "UA3ABD", true},  {"UA3ABC", "UA3AB", true},   {"UA3AB", "UA3ABC", true},
@@ -52,7 +44,7 @@ TEST(CheckContest, OneToOneNearestFirstWithPenalties) {
   entries.push_back({"b.log", ReadLog(Log("UA1AAA", {"3550 CW 2012-03-05 0812 UA1AAA 599 001 UA3ABC 599 001",
                                                        "3550 CW 2012-03-05 0842 UA1AAA 599 002 UA3ABC 599 002"}),
                                       {})});
-  const CheckResult result = CheckContest(std::move(entries), Countries(), {});
+  const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
   ASSERT_EQ(result.logs.size(), 2u);
   const CheckedLog& a = result.logs[1];  // sorted by call: UA1AAA, UA3ABC
   ASSERT_EQ(a.call, "UA3ABC");
@@ -74,7 +66,7 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   entries.push_back({"none.log", ReadLog("START-OF-LOG: 2.0\nEND-OF-LOG:\n", {})});
   entries.push_back({"first.log", ReadLog(Log("UA3ABC", {}), {})});
   entries.push_back({"second.log", ReadLog(Log("UA3ABC", {}), {})});
-  const CheckResult result = CheckContest(std::move(entries), Countries(), {});
+  const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
   EXPECT_EQ(result.logs.size(), 1u);
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_NE(result.problems[0].find("none.log"), std::string::npos);
@@ -85,7 +77,7 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
 // with at least 99 % recall and 99 % precision.
 TEST(CheckContest, FindsWhatTheSimulatedContestKnows) {
   const SimulatedContest contest = SimulateContest({.stations = 300, .qsos = 40000, .seed = 2012, .rates = {}});
-  const CheckResult result = CheckContest(EntriesOf(contest), Countries(), {});
+  const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), testing::InstalledCountries(), {});
   ASSERT_TRUE(result.problems.empty()) << result.problems.front();
   ASSERT_EQ(result.logs.size(), contest.logs.size());
 
