@@ -1,5 +1,6 @@
 #include "contest/regions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -132,6 +133,13 @@ bool CountsAsDigit(char c) {
 
 bool IsRussianPrefix(std::string_view dxccPrefix) {
   return dxccPrefix == "UA" || dxccPrefix == "UA2" || dxccPrefix == "UA9";
+}
+
+std::vector<std::string_view> RegionCodes() {
+  std::vector<std::string_view> codes;
+  for (const RegionKeys& region : kRegionTable) codes.emplace_back(region.code);
+  std::sort(codes.begin(), codes.end());
+  return codes;
 }
 
 const char* RegionOfCall(const char* call) {

@@ -8,12 +8,17 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
 // True for the host's country prefixes of Russia: "UA", "UA2" and "UA9",
 // compared exactly.
 bool IsRussianPrefix(std::string_view dxccPrefix);
+
+// The 86 region codes, each once, in alphabetical order: the rows of a
+// table of regions worked.
+std::vector<std::string_view> RegionCodes();
 
 // The two-letter region code of `call`, or nullptr when its region key is not
 // in the table. Only meaningful for stations whose prefix is Russian: any

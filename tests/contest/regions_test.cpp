@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -51,6 +52,10 @@ TEST(RegionOfCall, TableHas213KeysIn86Regions) {
   }
   EXPECT_EQ(keys, 213);
   EXPECT_EQ(codes.size(), 86u);
+  // The list of codes is exactly the codes the lookup gives, sorted, each once.
+  const std::vector<std::string_view> listed = RegionCodes();
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()),
+            std::vector<std::string>(codes.begin(), codes.end()));
   // The pairs without an entry, as the contest lists them.
   for (const char* key : {"0G", "0M", "0N", "0P", "1E", "1G", "1H", "1I", "1J", "1K", "1L", "1M", "1R", "1S",
                           "1U", "1V", "1X", "1Y", "2J", "3J", "4E", "4G", "4J", "4K", "4O", "4T", "4V", "4X",
