@@ -6,6 +6,8 @@
 
 #include "contest/contest_modes.h"
 #include "contest/station_info.h"
+#include "velmora/page_texts.h"
+#include "velmora/score_output.h"
 
 namespace velmora {
 namespace {
@@ -35,33 +37,35 @@ std::string KeyOf(Outcome outcome, char joint) {
   return key;
 }
 
-// The change from claimed to checked, in per cent with one decimal.
-std::string ChangeText(std::int32_t claimed, std::int32_t checked) {
+
+}  // namespace
+
+std::string ChangePercentText(std::int32_t claimed, std::int32_t checked) {
   if (claimed == 0) return checked == 0 ? "0.0" : "";
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", 100.0 * (static_cast<double>(checked) - claimed) / claimed);
   return text;
 }
 
-// A QSO in Cabrillo's order of columns, whatever the file's format.
 std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso) {
-  const LogQso& line = result.entries[log].log.qsos[qso];
-  const std::string own = result.logs[log].call;
-  char text[256];
-  std::snprintf(text, sizeof text, "%-9s %5d %-2s %s %-10s %-3s %-4s %-10s %-3s %s", line.Where().c_str(),
-                line.freqKHz, CabrilloModeCode(line.mode), line.time.Format("%Y-%m-%d %H%M").c_str(), own.c_str(),
-                std::string(line.rstSent).c_str(), std::string(line.exchSent).c_str(),
-                std::string(line.call).c_str(), std::string(line.rstRcvd).c_str(),
-                std::string(line.exchRcvd).c_str());
-  return text;
+  return CabrilloOrderLine(result.entries[log].log.qsos[qso], result.logs[log].call);
 }
 
-// What the report says about a flagged QSO. `refusal` is the claimed
-// report's note of a refused QSO (refusals are listed in the log's order).
-std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal) {
+std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log) {
+  std::vector<const QsoNote*> refusals(log.qsos.size(), nullptr);
+  std::size_t next = 0;
+  for (std::size_t q = 0; q < log.qsos.size() && q < log.claimed.contestIndex.size(); ++q) {
+    if (log.claimed.contestIndex[q] < 0 && next < log.claimed.refused.size()) refusals[q] = &log.claimed.refused[next++];
+  }
+  return refusals;
+}
+
+std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
+                        const DifferencePhrases& phrases) {
   const CheckedQso& judged = result.logs[log].qsos[q];
   const LogQso& mine = result.entries[log].log.qsos[q];
-  const std::string own = result.logs[log].call, worked(mine.call);
+  const std::string own = result.logs[log].call;
+  const std::string_view worked = mine.call;
   const LogQso* theirs = nullptr;
   std::string partner;
   if (judged.partnerLog >= 0) {
@@ -71,20 +75,22 @@ std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t 
   }
   switch (judged.outcome) {
     case Outcome::kConfirmed: return {};
-    case Outcome::kBustedCall: return "logged " + worked + ", the station was " + partner;
-    case Outcome::kBustedExchange:
-      return "received " + std::string(mine.exchRcvd) + ", " + partner + " sent " + std::string(theirs->exchSent);
-    case Outcome::kNotInLog: return "not in the log of " + worked;
+    case Outcome::kBustedCall: return FillIn(phrases.bustedCall, {worked, partner});
+    case Outcome::kBustedExchange: return FillIn(phrases.bustedExchange, {mine.exchRcvd, partner, theirs->exchSent});
+    case Outcome::kNotInLog: return FillIn(phrases.notInLog, {worked});
     case Outcome::kPartnersError:
-      if (theirs->call != own) return partner + " logged your call as " + std::string(theirs->call);
-      return partner + " copied your exchange " + std::string(mine.exchSent) + " as " + std::string(theirs->exchRcvd);
-    case Outcome::kUnique: return worked + " is in no other log";
-    case Outcome::kNotCheckable: return worked + " sent no log";
-    case Outcome::kRoundRepeat: return "already worked in this round";
-    case Outcome::kRemoved: return refusal != nullptr ? "refused: " + refusal->what : "outside the contest period";
+      if (theirs->call != own) return FillIn(phrases.partnersCall, {partner, theirs->call});
+      return FillIn(phrases.partnersExchange, {partner, mine.exchSent, theirs->exchRcvd});
+    case Outcome::kUnique: return FillIn(phrases.unique, {worked});
+    case Outcome::kNotCheckable: return FillIn(phrases.notCheckable, {worked});
+    case Outcome::kRoundRepeat: return phrases.roundRepeat;
+    case Outcome::kRemoved:
+      return refusal != nullptr ? FillIn(phrases.refused, {refusal->what}) : std::string(phrases.outsidePeriod);
   }
   return {};
 }
+
+namespace {
 
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -102,7 +108,7 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
   const CheckOptions& options = result.options;
   std::string text = "VELMORA cross-check of " + log.call + " (" + log.file + ")\n\n";
   text += "Claimed score: " + std::to_string(log.claimed.score) + "\n";
-  text += "Checked score: " + std::to_string(log.checkedScore) + " (" + ChangeText(log.claimed.score, log.checkedScore) +
+  text += "Checked score: " + std::to_string(log.checkedScore) + " (" + ChangePercentText(log.claimed.score, log.checkedScore) +
           " %)\n";
   text += "QSOs: " + std::to_string(log.claimed.counted) + " claimed, " + std::to_string(log.checkedQsos) +
           " checked; points " + std::to_string(log.checkedPoints) + " after " + std::to_string(log.penalties) +
@@ -120,13 +126,9 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
     if (count > 0) text += std::string(OutcomeName(outcome)) + ": " + std::to_string(count) + "\n";
   }
   bool headed = false;
-  std::size_t refusals = 0;
+  const std::vector<const QsoNote*> refusals = RefusalsByQso(log);
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
-    const QsoNote* refusal = nullptr;
-    if (log.claimed.contestIndex[q] < 0 && refusals < log.claimed.refused.size()) {
-      refusal = &log.claimed.refused[refusals++];
-    }
     // What counts without a doubt is not listed.
     if (judged.outcome == Outcome::kConfirmed || judged.outcome == Outcome::kNotCheckable) continue;
     if (!headed) {
@@ -134,7 +136,7 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
       headed = true;
     }
     text += "\n" + QsoLine(result, index, q) + "\n  " + OutcomeName(judged.outcome);
-    text += ": " + WhatDiffers(result, index, q, refusal);
+    text += ": " + WhatDiffers(result, index, q, refusals[q], TextsOf(PageLanguage::kEnglish).differences);
     text += "\n";
     if (judged.partnerLog >= 0) {
       const auto partner = static_cast<std::size_t>(judged.partnerLog);
@@ -161,7 +163,7 @@ std::string ResultsCsv(const CheckResult& result) {
                                      std::int64_t{log.checkedDxcc}, std::int64_t{log.checkedScore}}) {
       csv += "," + std::to_string(value);
     }
-    csv += "," + ChangeText(log.claimed.score, log.checkedScore) + "," + std::to_string(log.clockOffsetMinutes);
+    csv += "," + ChangePercentText(log.claimed.score, log.checkedScore) + "," + std::to_string(log.clockOffsetMinutes);
     for (const Outcome outcome : kAllOutcomes) {
       csv += "," + std::to_string(log.outcomeCounts[static_cast<std::size_t>(outcome)]);
     }

@@ -75,6 +75,9 @@ std::string PrefixOf(const CountryFile& countries, std::string_view call) {
   return country ? country->primaryPrefix : std::string();
 }
 
+// The place of `qso` in its log's list.
+std::int32_t IndexOf(const LogFile& log, const LogQso& qso) { return static_cast<std::int32_t>(&qso - log.qsos.data()); }
+
 }  // namespace
 
 ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options) {
@@ -91,7 +94,7 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   report.contestIndex.assign(log.qsos.size(), -1);
   for (const LogQso& qso : log.qsos) {
     if (!qso.problem.empty()) {
-      report.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem)});
+      report.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem), IndexOf(log, qso)});
       continue;
     }
     QsoRecord record;
@@ -111,10 +114,10 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
       if (outcome == IntakeOutcome::kNoContestMode) {
         reason += " (" + (qso.mode.empty() ? std::string("none") : std::string(qso.mode)) + ")";
       }
-      report.refused.push_back({qso.Where(), std::string(qso.call), reason});
+      report.refused.push_back({qso.Where(), std::string(qso.call), reason, IndexOf(log, qso)});
       continue;
     }
-    report.contestIndex[static_cast<std::size_t>(&qso - log.qsos.data())] = static_cast<std::int32_t>(logged.size());
+    report.contestIndex[static_cast<std::size_t>(IndexOf(log, qso))] = static_cast<std::int32_t>(logged.size());
     logged.push_back(&qso);
   }
   report.counted = logged.size();
@@ -141,19 +144,20 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   for (std::size_t at = 0; at < logged.size(); ++at) {
     const LogQso& qso = *logged[at];
     const std::string source = qso.Where(), call(qso.call);
+    const std::int32_t index = IndexOf(log, qso);
     const auto [earlier, firstInRound] = rounds.emplace(RoundKeyOf(qso), &qso);
     if (!firstInRound) {
       repeated[at] = true;
       report.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), earlier->second->Where(), source,
-                                Minute(qso.time)});
+                                Minute(qso.time), IndexOf(log, *earlier->second), index});
     }
     if ((options.start && qso.time.days < options.start->days) || (options.end && qso.time.days > options.end->days)) {
-      report.outsidePeriod.push_back({source, call, "at " + Minute(qso.time)});
+      report.outsidePeriod.push_back({source, call, "at " + Minute(qso.time), index});
     }
     if (!IsValidExchange(qso.exchRcvd, 0)) {
-      report.invalidExchanges.push_back({source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\""});
+      report.invalidExchanges.push_back({source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\"", index});
     }
-    if (!LooksLikeCallsign(qso.call)) report.unlikeCallsigns.push_back({source, call, "does not look like a callsign"});
+    if (!LooksLikeCallsign(qso.call)) report.unlikeCallsigns.push_back({source, call, "does not look like a callsign", index});
     if (qso.call.find('/') != std::string::npos) {
       const std::string base(BaseCall(qso.call));
       const std::string where = PrefixOf(countries, qso.call), home = PrefixOf(countries, base);
@@ -162,17 +166,17 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
         report.regionNotes.push_back({source, call,
                                       "signs from " + (where.empty() ? std::string("no country") : where) +
                                           ", the call alone is " + home + "; counted as " + where +
-                                          (counted.region.empty() ? "" : ", region " + counted.region)});
+                                          (counted.region.empty() ? "" : ", region " + counted.region), index});
       } else if (!counted.region.empty()) {
         const char* homeRegion = RegionOfCall(base.c_str());
         if (homeRegion == nullptr || counted.region != homeRegion) {
           report.regionNotes.push_back({source, call,
-                                        "counted as region " + counted.region + " by the call's own digit"});
+                                        "counted as region " + counted.region + " by the call's own digit", index});
         }
       }
     }
     if (options.superCheck != nullptr && !options.superCheck->Contains(qso.call)) {
-      report.notInSuperCheck.push_back({source, call, "not in the super-check list"});
+      report.notInSuperCheck.push_back({source, call, "not in the super-check list", index});
     }
   }
   // The score without the later QSO of each round repeat.

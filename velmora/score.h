@@ -36,12 +36,14 @@ struct QsoNote {
   std::string where;  // "record 12", "line 40"
   std::string call;
   std::string what;
+  std::int32_t qso;   // its index in the log's QSOs
 };
 
 struct RoundRepeat {
   std::string call, band, mode;
   std::string first, second;  // where the two QSOs are
   std::string time;           // of the second, "2012-03-05 1215"
+  std::int32_t firstQso, secondQso;  // their indexes in the log's QSOs
 };
 
 struct ScoreReport {

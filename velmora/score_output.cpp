@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "contest/contest_modes.h"
 #include "contest/text_format.h"
 
 namespace velmora {
@@ -51,6 +53,16 @@ void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote
 constexpr std::size_t kHintsShown = 10;
 
 }  // namespace
+
+std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%-9s %5d %-2s %s %-10s %-3s %-4s %-10s %-3s %s", line.Where().c_str(),
+                line.freqKHz, CabrilloModeCode(line.mode), line.time.Format("%Y-%m-%d %H%M").c_str(),
+                std::string(ownCall).c_str(), std::string(line.rstSent).c_str(), std::string(line.exchSent).c_str(),
+                std::string(line.call).c_str(), std::string(line.rstRcvd).c_str(),
+                std::string(line.exchRcvd).c_str());
+  return text;
+}
 
 std::string ScoreText(const ScoreReport& report) {
   std::string text = ReplaceAll(report.summaryText, "\r\n", "\n");

@@ -6,10 +6,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "velmora/score.h"
 
 namespace velmora {
+
+// A QSO in Cabrillo's order of columns, whatever the file's format, with
+// where it is in the file first (cut at 255 bytes):
+// "line 40    3520 CW 2012-03-05 0807 UA3XYZ     599 001  UA3ABC     599 017".
+std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall);
 
 // The plug-in's summary (its line ends as on this system), the score
 // without round repeats, then each check with the QSOs it names.
