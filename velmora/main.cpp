@@ -3,6 +3,8 @@
 //   velmora score LOG [--json] [--call CALL] [--start TIME] [--end TIME]
 //                     [--dg-mode BPSK31|BPSK63|BPSK125] [--cty FILE] [--scp FILE]
 //                     [--cabrillo FILE [--cabrillo-version 2|3] [--station INI] [--category C] ...]
+//                     [--html FILE] [--lang en|ru]
+//   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
 // report); 1 a file could not be read, or the log is in no known format;
@@ -25,8 +27,11 @@
 #include "velmora/cabrillo3.h"
 #include "velmora/check.h"
 #include "velmora/check_output.h"
+#include "velmora/page_texts.h"
+#include "velmora/results_page.h"
 #include "velmora/score.h"
 #include "velmora/score_output.h"
+#include "velmora/score_page.h"
 #include "velmora_version.h"
 
 namespace {
@@ -49,6 +54,8 @@ struct ScoreCommand {
   std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
   std::string scpPath = DefaultDataFile(VELMORA_DEFAULT_SCP);
   bool json = false;
+  std::string htmlPath;
+  std::string language = "en";
   // The entry.
   std::string cabrilloPath;
   int cabrilloVersion = 2;
@@ -65,6 +72,8 @@ struct CheckCommand {
   int window = 3;
   int penalty = 3;
   int clock = 2;
+  bool html = false;
+  std::string language = "en";
 };
 
 // The station data for the entry: the station file in the plug-in's INI
@@ -184,9 +193,19 @@ int RunCheck(const CheckCommand& command) {
   for (const CheckedLog& log : result.logs) {
     written = written && WriteWhole(InFolder(command.outFolder, ReportFileName(log)), EntrantReport(result, log));
   }
+  if (written && command.html) {
+    const PageLanguage language = *PageLanguageOf(command.language);
+    written = WriteWhole(InFolder(command.outFolder, kResultsPageName), ResultsPage(result, language));
+    for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
+      // The check keeps no log's QSOs once counted: each page scores its log again.
+      const ScoreReport claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
+      const CheckedLog& log = result.logs[at];
+      written = WriteWhole(InFolder(command.outFolder, EntrantPageName(log)), EntrantPage(result, log, claimed, language));
+    }
+  }
   if (!written) return kUnreadable;
   std::cout << result.logs.size() << " logs checked, " << result.problems.size() << " not checked; results in "
-            << InFolder(command.outFolder, "results.csv") << "\n";
+            << InFolder(command.outFolder, command.html ? kResultsPageName : "results.csv") << "\n";
   return kScored;
 }
 
@@ -218,6 +237,10 @@ int RunScore(const ScoreCommand& command) {
   const std::string output = command.json ? ScoreJson(report) + "\n" : ScoreText(report);
   std::fwrite(output.data(), 1, output.size(), stdout);
   if (!command.cabrilloPath.empty() && !WriteEntry(command, report)) return kUnreadable;
+  if (!command.htmlPath.empty() &&
+      !WriteWhole(command.htmlPath, ScorePage(report, log, *PageLanguageOf(command.language)))) {
+    return kUnreadable;
+  }
   return std::fflush(stdout) == 0 ? kScored : kUnreadable;
 }
 
@@ -260,6 +283,12 @@ int main(int argc, char** argv) {
   scoreApp->add_option("--club", score.club, "your club");
   scoreApp->add_option("--email", score.email, "your e-mail address");
   scoreApp->add_option("--operators", score.operators, "the operators' callsigns (default: your call)");
+  scoreApp->add_option("--html", score.htmlPath,
+                       "also write the report as a web page into this file: the summary, charts of the rate and "
+                       "the multipliers, the regions worked and the checks; it needs no network to open");
+  scoreApp->add_option("--lang", score.language, "the web page's language: en or ru")
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->capture_default_str();
   CheckCommand check;
   CLI::App* checkApp = app.add_subcommand(
       "check",
@@ -283,6 +312,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"BPSK31", "BPSK63", "BPSK125"}))
       ->capture_default_str();
   checkApp->add_option("--cty", check.ctyPath, "the country file cty.dat")->capture_default_str();
+  checkApp->add_flag("--html", check.html,
+                     "also write the results as web pages: index.html with a table per category, and a page "
+                     "per entrant with its flagged QSOs and the charts of its log");
+  checkApp->add_option("--lang", check.language, "the web pages' language: en or ru")
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->capture_default_str();
 
   try {
     app.parse(argc, argv);
