@@ -5,10 +5,12 @@
 set -euo pipefail
 # clang brings libFuzzer only with libclang-rt-14-dev (a mere recommendation).
 # hamradio-files: the country file cty.dat and the super-check list MASTER.SCP.
+# chromium, chromium-driver, python3-selenium: the web pages opened headless.
 packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev
           hamradio-files libcli11-dev nlohmann-json3-dev libpugixml-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
-          wine wine64 wine32:i386 xvfb xauth imagemagick "$@")
+          wine wine64 wine32:i386 xvfb xauth imagemagick
+          chromium chromium-driver python3-selenium "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
