@@ -17,6 +17,7 @@
 #include "tests/support/contest_log.h"
 #include "tests/support/installed_countries.h"
 #include "velmora/score.h"
+#include "velmora/score_page.h"
 
 namespace velmora::bench {
 namespace {
@@ -108,12 +109,27 @@ void BM_ScoreAdif(benchmark::State& run) {
   run.counters["heap_per_qso"] = static_cast<double>(heapPerQso);
 }
 
+// The web page of a scored log (summary, charts, regions grid, checks with
+// their lines), from the report; its size in KiB beside the time.
+void BM_ScorePage(benchmark::State& run) {
+  const LogFile log = ReadLog(Adif(run.range(0)), {});
+  const ScoreReport report = ScoreLog(log, testing::InstalledCountries(), {});
+  std::size_t size = 0;
+  for (auto _ : run) {
+    const std::string page = ScorePage(report, log, PageLanguage::kEnglish);
+    size = page.size();
+    benchmark::DoNotOptimize(page.data());
+  }
+  run.counters["page_kib"] = static_cast<double>(size) / 1024;
+}
+
 BENCHMARK(BM_AdifFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CabrilloFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CabrilloLineEnds)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCabrillo)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScoreAdif)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScorePage)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

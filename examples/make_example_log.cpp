@@ -5,15 +5,22 @@
 // call without a region, one after the contest.
 //
 //   make_example_log > examples/UA3XYZ.adi
+//   make_example_log 10000 > big.adi     (a longer log of the same kind)
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/contest_log.h"
 
 using velmora::testing::LoggedQso;
 
-int main() {
-  std::vector<LoggedQso> log = velmora::testing::GenerateContestLog(400, 73);
+int main(int argc, char** argv) {
+  const long qsos = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 400;
+  if (qsos < 400 || qsos > 10'000'000) {
+    std::fprintf(stderr, "usage: make_example_log [QSOS], 400 to 10000000 QSOs\n");
+    return 2;
+  }
+  std::vector<LoggedQso> log = velmora::testing::GenerateContestLog(static_cast<std::size_t>(qsos), 73);
   // The same station again a minute later, in the same round unless the
   // round ends in between.
   for (const std::size_t at : {40u, 150u, 260u}) {
