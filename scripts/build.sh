@@ -3,7 +3,8 @@
 # puts them into dist/Plugins, ready to copy into the host's Plugins folder;
 # builds the command-line scorer velmora, for Windows into dist/velmora with
 # the country file and super-check list beside it, and natively, and scores
-# the example log with it.
+# the example log with it, as text and as a web page; then checks a
+# simulated contest and writes its results as web pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh
@@ -17,7 +18,20 @@ echo "velmora for Windows:"
 ls -l dist/velmora
 
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target velmora
+cmake --build --preset linux --target velmora make_simulated_contest
+pages=build/example-pages
+rm -rf "$pages"
+mkdir -p "$pages"
 echo
 echo "velmora score examples/UA3XYZ.adi:"
-build/linux/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00"
+build/linux/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00" \
+  --html "$pages/UA3XYZ.html"
+build/linux/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00" \
+  --html "$pages/UA3XYZ-ru.html" --lang ru >/dev/null
+echo
+echo "velmora check on a simulated contest of 60 stations:"
+build/linux/bin/make_simulated_contest "$pages/contest-logs" 60 3000 7 >/dev/null
+build/linux/bin/velmora check "$pages/contest-logs" --start "2012-03-05 08:00" --end "2012-03-06 08:00" \
+  --out "$pages/contest-results" --html
+echo
+echo "Web pages: $pages/UA3XYZ.html (Russian: UA3XYZ-ru.html) and $pages/contest-results/index.html"
