@@ -1,5 +1,5 @@
-// Folders for the committee's tools: the logs of a folder, and the folder
-// the reports go into.
+// Folders for the committee's tools: the logs of a folder, the folder the
+// reports go into, and whether an output would overwrite an input.
 #pragma once
 
 #include <string>
@@ -15,6 +15,10 @@ Status ListFiles(const std::string& folder, std::vector<std::string>* names);
 
 // Makes `folder` and any missing parent; an existing folder is fine.
 Status MakeFolder(const std::string& folder);
+
+// True when both paths name one existing file (through links, relative
+// parts and, on Windows, another spelling); false when either is missing.
+bool AreSameFile(const std::string& a, const std::string& b);
 
 // `folder` and `name` joined with the system's separator.
 std::string InFolder(const std::string& folder, const std::string& name);

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "contest/cabrillo.h"
 #include "contest/station_info.h"
@@ -149,6 +150,11 @@ int RunCheck(const CheckCommand& command) {
   options.penalty = command.penalty;
   options.clockMinutes = command.clock;
 
+  // Reports written among the logs could replace a submitted log of the same name.
+  if (AreSameFile(command.outFolder, command.logFolder)) {
+    std::cerr << "velmora: --out " << command.outFolder << " is the folder of the logs; give another folder\n";
+    return kUsage;
+  }
   std::string ctyBytes;
   if (!ReadInto(command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
   const CountryFile countries = ReadCountryFile(ctyBytes);
@@ -214,6 +220,18 @@ int RunScore(const ScoreCommand& command) {
   options.call = command.call;
   if (!ParsePeriod(command.start, command.end, &options.start, &options.end)) return kUsage;
 
+  // The outputs are written after the log is read: one naming the log would replace it.
+  for (const auto& [output, option] : {std::pair{command.htmlPath, "--html"}, std::pair{command.cabrilloPath, "--cabrillo"}}) {
+    if (!output.empty() && AreSameFile(output, command.logPath)) {
+      std::cerr << "velmora: " << option << " " << output << " is the log itself; give another file\n";
+      return kUsage;
+    }
+  }
+  if (!command.htmlPath.empty() &&
+      (command.htmlPath == command.cabrilloPath || AreSameFile(command.htmlPath, command.cabrilloPath))) {
+    std::cerr << "velmora: --html and --cabrillo name the same file " << command.htmlPath << "\n";
+    return kUsage;
+  }
   std::string logBytes, ctyBytes, scpBytes;
   if (!ReadInto(command.logPath, "log", &logBytes) || !ReadInto(command.ctyPath, "country file", &ctyBytes)) {
     return kUnreadable;

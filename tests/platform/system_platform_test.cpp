@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/folders.h"
 #include "platform/platform.h"
 #include "tests/support/scratch_folder.h"
 
@@ -98,6 +99,19 @@ TEST(SystemPlatform, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(folder.Read("entry.cbr"), "the entry");
   EXPECT_EQ(folder.Read("entry.cbr.new"), "another");
   std::filesystem::permissions(folder.path() / "entry.cbr", std::filesystem::perms::owner_all);
+}
+
+TEST(Folders, TheSameFileUnderAnotherSpelling) {
+  ScratchFolder folder;
+  folder.Write("log.adi", "log");
+  folder.Write("other.adi", "log");
+  ASSERT_TRUE(MakeFolder("logs").ok());
+  EXPECT_TRUE(AreSameFile("log.adi", "./log.adi"));
+  EXPECT_TRUE(AreSameFile("log.adi", InFolder("logs", "../log.adi")));
+  EXPECT_TRUE(AreSameFile("logs", "logs/."));
+  EXPECT_FALSE(AreSameFile("log.adi", "other.adi"));  // equal bytes are not the same file
+  EXPECT_FALSE(AreSameFile("log.adi", "missing.adi"));
+  EXPECT_FALSE(AreSameFile("missing.adi", "missing.adi"));
 }
 
 TEST(SystemPlatform, UtcClockAgreesWithTheSystemClock) {
