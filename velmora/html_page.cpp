@@ -28,7 +28,7 @@ svg .line{fill:none;stroke:#1f77b4;stroke-width:2}
 table.grid td{text-align:center;padding:0.1rem 0.35rem}table.grid td.worked{background:#2ca02c;color:#fff}
 td.wrap{white-space:normal;min-width:12rem}.partner{color:#4a525a}
 pre,.line{font-family:ui-monospace,Consolas,monospace;font-size:0.85rem}
-.note{color:#4a525a;font-size:0.9rem}
+.note{color:#4a525a;font-size:0.9rem}nav.categories a{margin-right:0.8rem;white-space:nowrap}
 footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
 )";
 

@@ -126,12 +126,24 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   std::string page = PageStart(texts.resultsTitle, texts);
   page += "<p class=\"note\">" + EscapeHtml(RulesText(result.options, texts)) + " " + EscapeHtml(texts.sortHint) +
           "</p>\n";
+  const auto nameOf = [](const std::string& category) { return category.empty() ? std::string("-") : category; };
+  if (categories.size() > 1) {
+    // One line of links to the categories' tables.
+    page += "<nav class=\"categories\">";
+    int number = 0;
+    for (const auto& [category, logs] : categories) {
+      page += "<a href=\"#category-" + std::to_string(++number) + "\">" + EscapeHtml(nameOf(category)) + "</a> ";
+    }
+    page += "</nav>\n";
+  }
+  int number = 0;
   for (auto& [category, logs] : categories) {
     std::stable_sort(logs.begin(), logs.end(), [](const CheckedLog* a, const CheckedLog* b) {
       return a->checkedScore != b->checkedScore ? a->checkedScore > b->checkedScore : a->call < b->call;
     });
-    page += "<section class=\"category\">\n<h2>" + EscapeHtml(texts.category) + ": " +
-            EscapeHtml(category.empty() ? "-" : category) + "</h2>\n" + CategoryTable(logs, texts) + "</section>\n";
+    page += "<section class=\"category\" id=\"category-" + std::to_string(++number) + "\">\n<h2>" +
+            EscapeHtml(texts.category) + ": " + EscapeHtml(nameOf(category)) + "</h2>\n" + CategoryTable(logs, texts) +
+            "</section>\n";
   }
   page += "<p class=\"note\">" + EscapeHtml(texts.errorNote) + "</p>\n";
   if (!result.problems.empty()) {

@@ -199,6 +199,10 @@ TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
   }
   EXPECT_GT(flaggedRows, 0u);
   EXPECT_NE(results.find("UA3&quot;&gt;&lt;IMG SRC=X ONERROR=ALERT(1)&gt;"), std::string::npos);
+  // Two categories (the hostile log names none): a link to each table.
+  EXPECT_NE(results.find("<nav class=\"categories\"><a href=\"#category-1\">-</a> <a href=\"#category-2\">A-CW</a>"),
+            std::string::npos);
+  EXPECT_EQ(Occurrences(results, "<section class=\"category\" id=\"category-"), 2u);
 }
 
 TEST(ResultsPages, TheTextReportKeepsItsEnglishPhrases) {
