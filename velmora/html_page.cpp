@@ -35,6 +35,7 @@ footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
 // Sorts a table's body by the clicked column: numbers as numbers, the
 // rest as text in the page's language; a second click reverses.
 constexpr const char* kSortScript = R"(
+var collator = new Intl.Collator(document.documentElement.lang);
 document.querySelectorAll("table.sortable").forEach(function (table) {
   table.querySelectorAll("th").forEach(function (th, column) {
     th.classList.add("sortable");
@@ -44,18 +45,21 @@ document.querySelectorAll("table.sortable").forEach(function (table) {
       var down = th.getAttribute("aria-sort") !== "descending";
       table.querySelectorAll("th").forEach(function (other) { other.removeAttribute("aria-sort"); });
       th.setAttribute("aria-sort", down ? "descending" : "ascending");
-      var key = function (row) {
+      // Each row's key once, not on every comparison: thousands of entrants sort at once.
+      var keyed = rows.map(function (row) {
         var text = row.cells[column].textContent.trim();
         var number = parseFloat(text);
-        return isNaN(number) ? text : number;
-      };
-      rows.sort(function (a, b) {
-        var x = key(a), y = key(b), order;
+        return {row: row, key: isNaN(number) ? text : number};
+      });
+      keyed.sort(function (a, b) {
+        var x = a.key, y = b.key, order;
         if (typeof x === "number" && typeof y === "number") order = x - y;
-        else order = String(x).localeCompare(String(y), document.documentElement.lang);
+        else order = collator.compare(String(x), String(y));
         return down ? -order : order;
       });
-      rows.forEach(function (row) { body.appendChild(row); });
+      var sorted = document.createDocumentFragment();
+      keyed.forEach(function (entry) { sorted.appendChild(entry.row); });
+      body.appendChild(sorted);
     });
   });
 });
