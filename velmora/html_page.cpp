@@ -15,6 +15,7 @@ section{background:#fff;border:1px solid #d8dde3;border-radius:6px;padding:0.75r
 .scroll{overflow-x:auto}
 table{border-collapse:collapse;font-variant-numeric:tabular-nums}
 th,td{padding:0.2rem 0.5rem;border-bottom:1px solid #e3e7eb;text-align:left;white-space:nowrap}
+th{white-space:normal;vertical-align:bottom}
 td.n,th.n{text-align:right}
 th.sortable{cursor:pointer;user-select:none}th.sortable::after{content:" \2195";color:#8a939c}
 tr.total td{font-weight:600;border-top:2px solid #aab3bc}
