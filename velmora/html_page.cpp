@@ -87,6 +87,10 @@ std::string PageEnd(const PageTexts& texts) {
          "</footer>\n<script>" + kSortScript + "</script>\n</body>\n</html>\n";
 }
 
+std::string KeyFact(std::string_view name, const char* id, std::string_view value) {
+  return "<dt>" + EscapeHtml(name) + "</dt><dd id=\"" + id + "\">" + EscapeHtml(value) + "</dd>\n";
+}
+
 std::string Cell(std::string_view text) { return "<td>" + EscapeHtml(text) + "</td>"; }
 
 std::string NumberCell(long long value) { return "<td class=\"n\">" + std::to_string(value) + "</td>"; }

@@ -22,6 +22,10 @@ std::string PageStart(std::string_view title, const PageTexts& texts);
 // The footer (which program made the page), the sort script, the end.
 std::string PageEnd(const PageTexts& texts);
 
+// One line of a <dl class="key">: the name, and the value in <dd id="id">
+// (`id` is the page's own, not escaped).
+std::string KeyFact(std::string_view name, const char* id, std::string_view value);
+
 // "<td>escaped</td>", and a number cell (aligned right, sorted as a number).
 std::string Cell(std::string_view text);
 std::string NumberCell(long long value);

@@ -59,9 +59,7 @@ std::string RulesText(const CheckOptions& options, const PageTexts& texts) {
 
 std::string EntrantFacts(const CheckResult& result, const CheckedLog& log, const PageTexts& texts) {
   std::string html = "<section>\n<dl class=\"key\">\n";
-  const auto fact = [&](const char* name, const char* id, const std::string& value) {
-    html += "<dt>" + EscapeHtml(name) + "</dt><dd id=\"" + id + "\">" + EscapeHtml(value) + "</dd>\n";
-  };
+  const auto fact = [&](const char* name, const char* id, const std::string& value) { html += KeyFact(name, id, value); };
   fact(texts.category, "category", log.category);
   fact(texts.claimedScore, "claimed-score", std::to_string(log.claimed.score));
   fact(texts.checkedScore, "checked-score", std::to_string(log.checkedScore));

@@ -10,9 +10,7 @@ namespace {
 
 std::string KeyFacts(const ScoreReport& report, const PageTexts& texts) {
   std::string html = "<section>\n<dl class=\"key\">\n";
-  const auto fact = [&](const char* name, const char* id, const std::string& value) {
-    html += "<dt>" + EscapeHtml(name) + "</dt><dd id=\"" + id + "\">" + EscapeHtml(value) + "</dd>\n";
-  };
+  const auto fact = [&](const char* name, const char* id, const std::string& value) { html += KeyFact(name, id, value); };
   fact(texts.call, "call", report.call);
   fact(texts.claimedScore, "score", std::to_string(report.score));
   fact(texts.scoreWithoutRepeats, "score-without-repeats", std::to_string(report.scoreWithoutRepeats));
