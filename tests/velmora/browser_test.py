@@ -79,6 +79,7 @@ class Pages(unittest.TestCase):
         shutil.copy(hostile, logs / "hostile.log")
         run(velmora, "check", logs, *PERIOD, "--out", work / "check", "--html")
         cls.results_json = json.loads((work / "check" / "results.json").read_text())
+        run(velmora, "check", logs, *PERIOD, "--out", work / "check-ru", "--html", "--lang", "ru")
 
         options = Options()
         for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
@@ -240,6 +241,21 @@ class Pages(unittest.TestCase):
             self.open(self.work / "check" / (busiest["call"] + ".html"))
             self.browser.set_window_size(1000, 1800)
             self.browser.save_screenshot(str(pathlib.Path(ARGS.screenshots) / "entrant-page.png"))
+
+    def test_russian_results_and_entrant_pages(self):
+        page = self.work / "check-ru" / "index.html"
+        self.open(page)
+        self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), "ru")
+        self.assertEqual(self.browser.find_element(By.TAG_NAME, "h1").text, "VELMORA: результаты")
+        self.assert_clean_console(page)
+        self.assert_nothing_injected(page)
+        link = self.browser.find_element(By.CSS_SELECTOR, "table.results a")
+        call = link.text
+        link.click()
+        self.assertEqual(self.browser.find_element(By.TAG_NAME, "h1").text, "VELMORA: проверка отчёта " + call)
+        self.assertIn("Итоги проверки", self.browser.find_element(By.TAG_NAME, "main").text)
+        self.assert_charts_drawn(call)
+        self.assert_clean_console(call)
 
     def test_pages_fit_a_phone(self):
         for page in (self.work / "score.html", self.work / "check" / "index.html"):
