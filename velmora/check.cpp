@@ -484,6 +484,8 @@ bool OutcomePenalized(Outcome outcome) {
   return outcome == Outcome::kBustedCall || outcome == Outcome::kBustedExchange || outcome == Outcome::kNotInLog;
 }
 
+bool OutcomeFlagged(Outcome outcome) { return outcome != Outcome::kConfirmed && outcome != Outcome::kNotCheckable; }
+
 bool CallsAreClose(std::string_view a, std::string_view b) {
   if (a == b) return false;
   if (a.size() == b.size()) {

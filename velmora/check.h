@@ -41,6 +41,9 @@ const char* OutcomeName(Outcome outcome);
 // Whether the QSO keeps its points, and whether it costs a penalty.
 bool OutcomeCounts(Outcome outcome);
 bool OutcomePenalized(Outcome outcome);
+// Whether an entrant's report lists the QSO: all but the confirmed and the
+// not checkable, which count without a doubt.
+bool OutcomeFlagged(Outcome outcome);
 
 struct CheckOptions {
   std::optional<DateTime> start, end;  // the contest period, UTC

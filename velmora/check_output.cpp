@@ -129,8 +129,7 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
   const std::vector<const QsoNote*> refusals = RefusalsByQso(log);
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
-    // What counts without a doubt is not listed.
-    if (judged.outcome == Outcome::kConfirmed || judged.outcome == Outcome::kNotCheckable) continue;
+    if (!OutcomeFlagged(judged.outcome)) continue;
     if (!headed) {
       text += "\nFlagged QSOs:\n";
       headed = true;

@@ -87,6 +87,14 @@ std::string PageEnd(const PageTexts& texts) {
          "</footer>\n<script>" + kSortScript + "</script>\n</body>\n</html>\n";
 }
 
+std::string SectionStart(std::string_view title) { return "<section>\n<h2>" + EscapeHtml(title) + "</h2>\n"; }
+
+std::string HeadRow(std::initializer_list<std::string_view> titles) {
+  std::string row = "<thead><tr>";
+  for (const std::string_view title : titles) row += "<th>" + EscapeHtml(title) + "</th>";
+  return row + "</tr></thead>\n<tbody>\n";
+}
+
 std::string KeyFact(std::string_view name, const char* id, std::string_view value) {
   return "<dt>" + EscapeHtml(name) + "</dt><dd id=\"" + id + "\">" + EscapeHtml(value) + "</dd>\n";
 }

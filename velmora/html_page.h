@@ -8,6 +8,7 @@
 //   page += PageEnd(texts);
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ std::string PageStart(std::string_view title, const PageTexts& texts);
 
 // The footer (which program made the page), the sort script, the end.
 std::string PageEnd(const PageTexts& texts);
+
+// "<section>" with its escaped <h2> title.
+std::string SectionStart(std::string_view title);
+
+// The escaped column titles as <thead>, and the opening of <tbody>.
+std::string HeadRow(std::initializer_list<std::string_view> titles);
 
 // One line of a <dl class="key">: the name, and the value in <dd id="id">
 // (`id` is the page's own, not escaped).

@@ -23,7 +23,7 @@ std::string SummaryRowHtml(const SummaryRow& row, const std::string& band, const
 
 std::string RegionsGrid(const LogCharts& charts, const PageTexts& texts) {
   const std::vector<std::string>& bands = charts.rate.bands;
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.regionsGrid) + "</h2>\n<div class=\"scroll\">";
+  std::string html = SectionStart(texts.regionsGrid) + "<div class=\"scroll\">";
   html += "<table class=\"grid\" id=\"regions\">\n<thead><tr><th>" + EscapeHtml(texts.region) + "</th>";
   for (const std::string& band : bands) html += "<th>" + EscapeHtml(band) + "</th>";
   html += "</tr></thead>\n<tbody>\n";
@@ -43,7 +43,7 @@ std::string RegionsGrid(const LogCharts& charts, const PageTexts& texts) {
 }  // namespace
 
 std::string SummarySection(const ScoreReport& report, const PageTexts& texts) {
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.summary) + "</h2>\n<div class=\"scroll\">";
+  std::string html = SectionStart(texts.summary) + "<div class=\"scroll\">";
   html += "<table id=\"summary\">\n<thead><tr><th>" + EscapeHtml(texts.band) + "</th>";
   for (const char* column : {texts.qsos, texts.points, texts.regions, texts.dxcc}) {
     html += "<th class=\"n\">" + EscapeHtml(column) + "</th>";
@@ -71,7 +71,7 @@ std::string ChartSections(const ScoreReport& report, const PageTexts& texts) {
 
 std::string StationSection(const LogFile& log, const PageTexts& texts) {
   if (log.cabrilloTags.empty()) return {};
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.station) + "</h2>\n<dl class=\"key\" id=\"station\">\n";
+  std::string html = SectionStart(texts.station) + "<dl class=\"key\" id=\"station\">\n";
   for (const auto& [tag, value] : log.cabrilloTags) {
     html += "<dt>" + EscapeHtml(tag) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
   }

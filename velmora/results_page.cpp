@@ -14,15 +14,13 @@
 namespace velmora {
 namespace {
 
-std::int32_t Count(const CheckedLog& log, Outcome outcome) {
-  return log.outcomeCounts[static_cast<std::size_t>(outcome)];
-}
-
-// Busted calls and exchanges and QSOs not in the other log, per hundred
-// QSOs claimed.
+// The penalized QSOs (busted calls and exchanges, QSOs not in the other
+// log) per hundred QSOs claimed.
 std::string ErrorPercentText(const CheckedLog& log) {
-  const std::int32_t errors =
-      Count(log, Outcome::kBustedCall) + Count(log, Outcome::kBustedExchange) + Count(log, Outcome::kNotInLog);
+  std::int32_t errors = 0;
+  for (std::size_t outcome = 0; outcome < kOutcomes; ++outcome) {
+    if (OutcomePenalized(static_cast<Outcome>(outcome))) errors += log.outcomeCounts[outcome];
+  }
   char text[32];
   const double claimed = static_cast<double>(log.claimed.counted);
   std::snprintf(text, sizeof text, "%.1f", claimed > 0 ? 100.0 * errors / claimed : 0.0);
@@ -59,17 +57,16 @@ std::string RulesText(const CheckOptions& options, const PageTexts& texts) {
 
 std::string EntrantFacts(const CheckResult& result, const CheckedLog& log, const PageTexts& texts) {
   std::string html = "<section>\n<dl class=\"key\">\n";
-  const auto fact = [&](const char* name, const char* id, const std::string& value) { html += KeyFact(name, id, value); };
-  fact(texts.category, "category", log.category);
-  fact(texts.claimedScore, "claimed-score", std::to_string(log.claimed.score));
-  fact(texts.checkedScore, "checked-score", std::to_string(log.checkedScore));
-  fact(texts.changePercent, "change", ChangePercentText(log.claimed.score, log.checkedScore));
-  fact(texts.claimedQsos, "claimed-qsos", std::to_string(log.claimed.summary.total.qsos));
-  fact(texts.checkedQsos, "checked-qsos", std::to_string(log.checkedQsos));
-  fact(texts.points, "checked-points", std::to_string(log.checkedPoints));
-  fact(texts.penalties, "penalties", std::to_string(log.penalties));
-  fact(texts.regions, "checked-regions", std::to_string(log.checkedRegions));
-  fact(texts.dxcc, "checked-dxcc", std::to_string(log.checkedDxcc));
+  html += KeyFact(texts.category, "category", log.category);
+  html += KeyFact(texts.claimedScore, "claimed-score", std::to_string(log.claimed.score));
+  html += KeyFact(texts.checkedScore, "checked-score", std::to_string(log.checkedScore));
+  html += KeyFact(texts.changePercent, "change", ChangePercentText(log.claimed.score, log.checkedScore));
+  html += KeyFact(texts.claimedQsos, "claimed-qsos", std::to_string(log.claimed.summary.total.qsos));
+  html += KeyFact(texts.checkedQsos, "checked-qsos", std::to_string(log.checkedQsos));
+  html += KeyFact(texts.points, "checked-points", std::to_string(log.checkedPoints));
+  html += KeyFact(texts.penalties, "penalties", std::to_string(log.penalties));
+  html += KeyFact(texts.regions, "checked-regions", std::to_string(log.checkedRegions));
+  html += KeyFact(texts.dxcc, "checked-dxcc", std::to_string(log.checkedDxcc));
   html += "</dl>\n";
   if (log.clockOffsetMinutes != 0) {
     const char* pattern = log.clockOffsetMinutes > 0 ? texts.clockAhead : texts.clockBehind;
@@ -80,7 +77,7 @@ std::string EntrantFacts(const CheckResult& result, const CheckedLog& log, const
 }
 
 std::string OutcomesSection(const CheckedLog& log, const PageTexts& texts) {
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.outcomes) + "</h2>\n<table id=\"outcomes\"><tbody>\n";
+  std::string html = SectionStart(texts.outcomes) + "<table id=\"outcomes\"><tbody>\n";
   for (std::size_t outcome = 0; outcome < kOutcomes; ++outcome) {
     if (log.outcomeCounts[outcome] == 0) continue;
     html += "<tr>" + Cell(texts.outcomeNames[outcome]) + NumberCell(log.outcomeCounts[outcome]) + "</tr>\n";
@@ -94,7 +91,7 @@ std::string FlaggedSection(const CheckResult& result, const CheckedLog& log, con
   std::string rows;
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
-    if (judged.outcome == Outcome::kConfirmed || judged.outcome == Outcome::kNotCheckable) continue;
+    if (!OutcomeFlagged(judged.outcome)) continue;
     rows += "<tr><td class=\"line\"><div>" + EscapeHtml(QsoLine(result, index, q)) + "</div>";
     if (judged.partnerLog >= 0) {
       const auto partner = static_cast<std::size_t>(judged.partnerLog);
@@ -105,11 +102,10 @@ std::string FlaggedSection(const CheckResult& result, const CheckedLog& log, con
             "<td class=\"wrap\">" + EscapeHtml(WhatDiffers(result, index, q, refusals[q], texts.differences)) + "</td>";
     rows += "</tr>\n";
   }
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.flaggedQsos) + "</h2>\n";
+  std::string html = SectionStart(texts.flaggedQsos);
   if (rows.empty()) return html + "<p>" + EscapeHtml(texts.noFlaggedQsos) + "</p>\n</section>\n";
-  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"flagged\">\n<thead><tr><th>" +
-          EscapeHtml(texts.yourLine) + " / " + EscapeHtml(texts.partnersLine) + "</th><th>" + EscapeHtml(texts.outcome) +
-          "</th><th>" + EscapeHtml(texts.what) + "</th></tr></thead>\n<tbody>\n";
+  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"flagged\">\n" +
+          HeadRow({std::string(texts.yourLine) + " / " + texts.partnersLine, texts.outcome, texts.what});
   return html + rows + "</tbody></table></div>\n</section>\n";
 }
 
@@ -145,7 +141,7 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   }
   page += "<p class=\"note\">" + EscapeHtml(texts.errorNote) + "</p>\n";
   if (!result.problems.empty()) {
-    page += "<section>\n<h2>" + EscapeHtml(texts.notChecked) + "</h2>\n<ul id=\"not-checked\">\n";
+    page += SectionStart(texts.notChecked) + "<ul id=\"not-checked\">\n";
     for (const std::string& problem : result.problems) page += "<li>" + EscapeHtml(problem) + "</li>\n";
     page += "</ul>\n</section>\n";
   }

@@ -10,13 +10,12 @@ namespace {
 
 std::string KeyFacts(const ScoreReport& report, const PageTexts& texts) {
   std::string html = "<section>\n<dl class=\"key\">\n";
-  const auto fact = [&](const char* name, const char* id, const std::string& value) { html += KeyFact(name, id, value); };
-  fact(texts.call, "call", report.call);
-  fact(texts.claimedScore, "score", std::to_string(report.score));
-  fact(texts.scoreWithoutRepeats, "score-without-repeats", std::to_string(report.scoreWithoutRepeats));
-  fact(texts.qsosInFile, "qsos", std::to_string(report.qsos));
-  fact(texts.countedQsos, "counted", std::to_string(report.counted));
-  if (report.xQsos > 0) fact(texts.xQsoLines, "x-qsos", std::to_string(report.xQsos));
+  html += KeyFact(texts.call, "call", report.call);
+  html += KeyFact(texts.claimedScore, "score", std::to_string(report.score));
+  html += KeyFact(texts.scoreWithoutRepeats, "score-without-repeats", std::to_string(report.scoreWithoutRepeats));
+  html += KeyFact(texts.qsosInFile, "qsos", std::to_string(report.qsos));
+  html += KeyFact(texts.countedQsos, "counted", std::to_string(report.counted));
+  if (report.xQsos > 0) html += KeyFact(texts.xQsoLines, "x-qsos", std::to_string(report.xQsos));
   return html + "</dl>\n</section>\n";
 }
 
@@ -31,9 +30,8 @@ std::string NotesTable(const char* title, const char* id, const std::vector<QsoN
                        const ScoreReport& report, const PageTexts& texts) {
   if (notes.empty()) return {};
   std::string html = "<h3>" + EscapeHtml(title) + " (" + std::to_string(notes.size()) + ")</h3>\n";
-  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"" + std::string(id) + "\">\n<thead><tr><th>" +
-          EscapeHtml(texts.where) + "</th><th>" + EscapeHtml(texts.call) + "</th><th>" + EscapeHtml(texts.what) +
-          "</th><th></th></tr></thead>\n<tbody>\n";
+  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"" + std::string(id) + "\">\n" +
+          HeadRow({texts.where, texts.call, texts.what, ""});
   for (const QsoNote& note : notes) {
     html += "<tr>" + Cell(note.where) + Cell(note.call) + Cell(note.what) + LineCell(log, report, note.qso) + "</tr>\n";
   }
@@ -43,10 +41,8 @@ std::string NotesTable(const char* title, const char* id, const std::vector<QsoN
 std::string RepeatsTable(const ScoreReport& report, const LogFile& log, const PageTexts& texts) {
   if (report.repeats.empty()) return {};
   std::string html = "<h3>" + EscapeHtml(texts.roundRepeats) + " (" + std::to_string(report.repeats.size()) + ")</h3>\n";
-  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"repeats\">\n<thead><tr><th>" +
-          EscapeHtml(texts.call) + "</th><th>" + EscapeHtml(texts.band) + "</th><th>" + EscapeHtml(texts.mode) +
-          "</th><th>" + EscapeHtml(texts.firstQso) + "</th><th>" + EscapeHtml(texts.repeatQso) +
-          "</th></tr></thead>\n<tbody>\n";
+  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"repeats\">\n" +
+          HeadRow({texts.call, texts.band, texts.mode, texts.firstQso, texts.repeatQso});
   for (const RoundRepeat& repeat : report.repeats) {
     html += "<tr>" + Cell(repeat.call) + Cell(repeat.band) + Cell(repeat.mode) + LineCell(log, report, repeat.firstQso) +
             LineCell(log, report, repeat.secondQso) + "</tr>\n";
@@ -55,7 +51,7 @@ std::string RepeatsTable(const ScoreReport& report, const LogFile& log, const Pa
 }
 
 std::string ChecksSection(const ScoreReport& report, const LogFile& log, const PageTexts& texts) {
-  std::string html = "<section>\n<h2>" + EscapeHtml(texts.checks) + "</h2>\n";
+  std::string html = SectionStart(texts.checks);
   const std::string checks =
       NotesTable(texts.refused, "refused", report.refused, log, report, texts) + RepeatsTable(report, log, texts) +
       NotesTable(texts.outsidePeriod, "outside-period", report.outsidePeriod, log, report, texts) +
