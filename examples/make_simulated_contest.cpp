@@ -1,5 +1,6 @@
-// Writes a simulated contest into a folder: one Cabrillo log per station
-// that sends one, with errors at known rates, for `velmora check`.
+// Writes a simulated contest into a folder: one log per station that sends
+// one (Cabrillo 2.0, 3.0 or ADIF), with errors at known rates, for
+// `velmora check`.
 //
 //   make_simulated_contest FOLDER [STATIONS [QSOS [SEED]]]
 #include <cstdio>

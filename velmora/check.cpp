@@ -72,6 +72,38 @@ std::string CategoryOf(const LogFile& log) {
 
 std::int64_t SecondsOf(const DateTime& time) { return std::llround(time.days * 86400.0); }
 
+// The minute of the clock a time falls in (floored, before the epoch too).
+std::int64_t MinuteOf(std::int64_t seconds) {
+  return seconds >= 0 ? seconds / kSecondsPerMinute : -((-seconds + kSecondsPerMinute - 1) / kSecondsPerMinute);
+}
+
+// The minute most QSOs agree on, with its neighbours, as times within the
+// window jitter; a tie goes to the minute more QSOs have exactly, then to
+// the smaller offset. Returns the minute and the QSOs around it.
+std::pair<std::int64_t, int> MostCommonMinute(const std::map<std::int64_t, int>& differences) {
+  int best = 0, bestExact = 0;
+  std::int64_t bestMinute = 0;
+  for (const auto& [minute, count] : differences) {
+    int around = count;
+    for (const std::int64_t near : {minute - 1, minute + 1}) {
+      if (const auto found = differences.find(near); found != differences.end()) around += found->second;
+    }
+    if (std::tie(around, count) > std::tie(best, bestExact) ||
+        (around == best && count == bestExact && std::llabs(minute) < std::llabs(bestMinute))) {
+      best = around;
+      bestExact = count;
+      bestMinute = minute;
+    }
+  }
+  return {bestMinute, best};
+}
+
+// A clock offset is taken out when at least three QSOs checked against a
+// partner's log agree on it and they are at least half of those checked:
+// a small log is corrected as surely as a big one, and no log on the word
+// of one or two QSOs.
+bool ClockIsConsistent(int agreeing, int checked) { return agreeing >= 3 && agreeing * 2 >= checked; }
+
 // Every text one character shorter, and the text itself: two calls are
 // close only when they share one of these.
 std::vector<std::string> DeletionKeys(std::string_view call) {
@@ -214,45 +246,40 @@ class Checker {
     return a.column == b.column || dgLog_[a.log] || dgLog_[b.log];
   }
 
-  // A log's clock offset: the most common difference, in minutes, between
-  // its times and those of the other sides of its QSOs, over a sample of
-  // its QSOs and a wide span (a wrong time zone is hours off).
+  // A log's clock offset: the most common difference, in whole minutes,
+  // between its times and those of the other sides of its QSOs, over a
+  // sample of its QSOs and a wide span (a wrong time zone is hours off).
+  // Times are taken to the minute first, so a log that keeps seconds
+  // against one that does not is not pulled a minute toward zero.
   void EstimateClocks() {
     constexpr std::int64_t kSpanMinutes = 12 * 60;
     constexpr std::size_t kSample = 400;
     for (int pass = 0; pass < 2; ++pass) {
       std::vector<std::int32_t> estimates(result_.logs.size(), 0);
       for (std::uint32_t log = 0; log < result_.logs.size(); ++log) {
-        std::map<std::int64_t, int> differences;
-        std::size_t sampled = 0;
-        for (std::size_t at = 0; at < byTime_[log].size() && sampled < kSample; ++at) {
+        std::map<std::int64_t, int> differences;  // minute -> QSOs that have it
+        std::vector<std::int64_t> minutes;
+        int sampled = 0;
+        for (std::size_t at = 0; at < byTime_[log].size() && static_cast<std::size_t>(sampled) < kSample; ++at) {
           const Contact& contact = contacts_[byTime_[log][at]];
           const auto partner = PartnerLogOf(contact);
           if (!partner) continue;
           const auto [first, last] = RangeOf(*partner, CallOfLog(log), contact.band, contact.family);
           if (first == last) continue;
           ++sampled;
+          minutes.clear();
           for (std::size_t other = first; other < last; ++other) {
-            const std::int64_t minutes =
-                (contact.seconds - (contacts_[other].seconds - clock_[*partner] * kSecondsPerMinute)) / kSecondsPerMinute;
-            if (std::llabs(minutes) <= kSpanMinutes) ++differences[minutes];
+            const std::int64_t minute =
+                MinuteOf(contact.seconds) - (MinuteOf(contacts_[other].seconds) - clock_[*partner]);
+            if (std::llabs(minute) <= kSpanMinutes) minutes.push_back(minute);
           }
+          // A QSO agrees with a minute once, however often its partner met it.
+          std::sort(minutes.begin(), minutes.end());
+          minutes.erase(std::unique(minutes.begin(), minutes.end()), minutes.end());
+          for (const std::int64_t minute : minutes) ++differences[minute];
         }
-        // The best minute with its neighbours, as times within the window jitter.
-        int best = 0;
-        std::int64_t bestMinute = 0;
-        for (const auto& [minute, count] : differences) {
-          int around = count;
-          for (const std::int64_t near : {minute - 1, minute + 1}) {
-            if (const auto found = differences.find(near); found != differences.end()) around += found->second;
-          }
-          if (around > best || (around == best && std::llabs(minute) < std::llabs(bestMinute))) {
-            best = around;
-            bestMinute = minute;
-          }
-        }
-        // Consistent means most sampled QSOs agree on it.
-        if (best * 2 >= static_cast<int>(sampled) && sampled >= 5 && std::llabs(bestMinute) >= options_.clockMinutes) {
+        const auto [bestMinute, agreeing] = MostCommonMinute(differences);
+        if (ClockIsConsistent(agreeing, sampled) && std::llabs(bestMinute) >= options_.clockMinutes) {
           estimates[log] = static_cast<std::int32_t>(bestMinute);
         }
       }
@@ -322,10 +349,11 @@ class Checker {
     }
   }
 
-  // An unmatched contact of log `log` on the contact's band and mode, within
-  // the window of its time, whose worked call passes `wanted`.
-  template <typename Wanted>
-  std::optional<std::uint32_t> UnmatchedNear(std::uint32_t log, const Contact& contact, Wanted wanted) const {
+  // Calls `visit(at, distance)` for every unmatched contact of log `log` on
+  // the contact's band and mode, within the window of its time, whose
+  // worked call is `worked`.
+  template <typename Visit>
+  void ForEachUnmatchedNear(std::uint32_t log, const Contact& contact, std::uint32_t worked, Visit visit) const {
     const std::vector<std::uint32_t>& list = byTime_[log];
     const std::int64_t window = options_.windowMinutes * kSecondsPerMinute;
     const std::int64_t time = CorrectedSeconds(contact) + clock_[log] * kSecondsPerMinute;
@@ -334,19 +362,12 @@ class Checker {
                                          const Contact& c = contacts_[at];
                                          return std::tie(c.band, c.family, c.seconds) < key;
                                        });
-    std::optional<std::uint32_t> nearest;
-    std::int64_t nearestDistance = 0;
     for (auto at = from; at != list.end(); ++at) {
       const Contact& other = contacts_[*at];
       if (other.band != contact.band || other.family != contact.family || other.seconds > time + window) break;
-      if (other.partner >= 0 || !RatesAgree(contact, other) || !wanted(other)) continue;
-      const std::int64_t distance = std::llabs(other.seconds - time);
-      if (!nearest || distance < nearestDistance) {
-        nearest = *at;
-        nearestDistance = distance;
-      }
+      if (other.partner >= 0 || other.worked != worked || !RatesAgree(contact, other)) continue;
+      visit(*at, std::llabs(other.seconds - time));
     }
-    return nearest;
   }
 
   // Pairs up the unmatched `a` and `b` as the two sides of a QSO with a
@@ -361,26 +382,21 @@ class Checker {
     Link(right, wrong);
   }
 
-  void JudgeUnmatched() {
+  // A miscopied call: an unmatched contact whose worked call is close to
+  // the call of a log, where that log has an unmatched contact with the
+  // first log's call near the same time. Like the QSOs themselves, the
+  // evidence is paired one to one, nearest in time first, so a bust never
+  // takes the other side of a QSO from a line that was logged right.
+  void PairBustedCalls() {
+    struct Evidence {
+      std::int64_t distance;
+      std::uint32_t wrong, right;
+    };
+    std::vector<Evidence> evidence;
     for (std::uint32_t at = 0; at < contacts_.size(); ++at) {
       const Contact& contact = contacts_[at];
       if (contact.partner >= 0) continue;
       const std::string_view worked = CallOf(contact);
-      const std::uint32_t own = CallOfLog(contact.log);
-      const auto partner = PartnerLogOf(contact);
-      // The other side logged my call wrong.
-      if (partner) {
-        const auto miscopy = UnmatchedNear(*partner, contact, [&](const Contact& other) {
-          return other.worked != own && CallsAreClose(CallOf(other), result_.logs[contact.log].call);
-        });
-        if (miscopy) {
-          PairBustedCall(*miscopy, at);
-          continue;
-        }
-      }
-      // I logged the other side's call wrong: a station with a close call
-      // has me at that time.
-      std::optional<std::uint32_t> bust;
       for (const std::string& key : DeletionKeys(worked)) {
         const auto found = logsByDeletion_.find(key);
         if (found == logsByDeletion_.end()) continue;
@@ -389,17 +405,27 @@ class Checker {
               !CallsAreClose(result_.logs[log].call, worked)) {
             continue;
           }
-          bust = UnmatchedNear(log, contact, [&](const Contact& other) { return other.worked == own; });
-          if (bust) break;
+          ForEachUnmatchedNear(log, contact, CallOfLog(contact.log), [&](std::uint32_t other, std::int64_t distance) {
+            evidence.push_back({distance, at, other});
+          });
         }
-        if (bust) break;
       }
-      if (bust) {
-        PairBustedCall(at, *bust);
-        continue;
-      }
+    }
+    std::sort(evidence.begin(), evidence.end(), [](const Evidence& x, const Evidence& y) {
+      return std::tie(x.distance, x.wrong, x.right) < std::tie(y.distance, y.wrong, y.right);
+    });
+    for (const Evidence& pair : evidence) {
+      if (contacts_[pair.wrong].partner >= 0 || contacts_[pair.right].partner >= 0) continue;
+      PairBustedCall(pair.wrong, pair.right);
+    }
+  }
+
+  void JudgeUnmatched() {
+    PairBustedCalls();
+    for (const Contact& contact : contacts_) {
+      if (contact.partner >= 0) continue;
       CheckedQso& judged = JudgedOf(contact);
-      if (partner) {
+      if (PartnerLogOf(contact)) {
         judged.outcome = Outcome::kNotInLog;
       } else {
         const bool others = loggersOf_[contact.worked] >= 2;

@@ -120,7 +120,9 @@ std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
   }
   text += "Rules: QSOs match within " + std::to_string(options.windowMinutes) + " minutes; a penalty is " +
           std::to_string(options.penalty) + " times the QSO's points; clocks " +
-          std::to_string(options.clockMinutes) + " minutes or more off are corrected\n\n";
+          std::to_string(options.clockMinutes) +
+          " minutes or more off are corrected when at least three QSOs checked against other logs agree on the "
+          "offset and they are at least half of those checked\n\n";
   for (const Outcome outcome : kAllOutcomes) {
     const std::int32_t count = log.outcomeCounts[static_cast<std::size_t>(outcome)];
     if (count > 0) text += std::string(OutcomeName(outcome)) + ": " + std::to_string(count) + "\n";

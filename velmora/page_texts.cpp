@@ -65,7 +65,8 @@ const PageTexts& English() {
       .errorNote = "Errors: busted calls, busted exchanges and QSOs not in the other log, per hundred QSOs claimed.",
       .sortHint = "Click a column's title to sort by it.",
       .rules = "QSOs match within {1} minutes; a penalty is {2} times the QSO's points; clocks {3} minutes or more "
-               "off are corrected.",
+               "off are corrected when at least three QSOs checked against other logs agree on the offset and "
+               "they are at least half of those checked.",
       .notChecked = "Logs not checked",
       .entrantTitle = "VELMORA: the cross-check of {1}",
       .allResults = "All results",
@@ -148,7 +149,8 @@ const PageTexts& Russian() {
                    "на сто заявленных QSO.",
       .sortHint = "Щёлкните заголовок столбца, чтобы упорядочить по нему.",
       .rules = "QSO совпадают в пределах {1} мин; штраф — {2} стоимости QSO; часы, ушедшие на {3} мин и более, "
-               "исправляются.",
+               "исправляются, если не меньше трёх QSO, сверенных с другими отчётами, согласны в сдвиге и их не "
+               "меньше половины сверенных.",
       .notChecked = "Непроверенные отчёты",
       .entrantTitle = "VELMORA: проверка отчёта {1}",
       .allResults = "Все результаты",

@@ -192,11 +192,12 @@ class Pages(unittest.TestCase):
             for row in section.find_elements(By.CSS_SELECTOR, "tbody tr"):
                 cells = [cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
                 entrant = entrants[cells[1]]
-                self.assertEqual(category, entrant["category"])
+                # A log without a category (an ADIF file) is listed under "-".
+                self.assertEqual(category, entrant["category"] or "-")
                 self.assertEqual(cells[2:6], [str(entrant["claimed"]["qsos"]), str(entrant["claimed"]["score"]),
                                               str(entrant["checked"]["qsos"]), str(entrant["checked"]["score"])])
                 rows.append(cells)
-            scores = [int(r[5]) for r in rows if entrants[r[1]]["category"] == category]
+            scores = [int(r[5]) for r in rows if (entrants[r[1]]["category"] or "-") == category]
             self.assertEqual(scores, sorted(scores, reverse=True), category)
         self.assertEqual(sorted(r[1] for r in rows), sorted(entrants))
         self.assertIn(HOSTILE_CATEGORY, [e["category"] for e in entrants.values()])

@@ -73,10 +73,130 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
 }
 
+// A log as a logger writes ADIF: times to the second.
+std::string AdifLog(const std::string& call, const std::vector<std::array<std::string, 4>>& qsos) {
+  auto field = [](const char* name, const std::string& data) {
+    return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
+  };
+  std::string text = field("STATION_CALLSIGN", call) + "\n<EOH>\n";
+  for (const auto& [call2, date, time, exchanges] : qsos) {
+    text += field("CALL", call2) + field("BAND", "80m") + field("MODE", "CW") + field("QSO_DATE", date) +
+            field("TIME_ON", time) + field("RST_SENT", "599") + field("RST_RCVD", "599") +
+            field("STX_STRING", exchanges.substr(0, 3)) + field("SRX_STRING", exchanges.substr(4)) + "<EOR>\n";
+  }
+  return text;
+}
+
+// A station's one QSO with UA3ABC at `minute` past 10:00 (Cabrillo, no
+// seconds), exchanges 001 both ways.
+CheckEntry PartnerAt(const std::string& call, int minute) {
+  char line[96];
+  std::snprintf(line, sizeof line, "3550 CW 2012-03-05 %02d%02d %s 599 001 UA3ABC 599 001", 10 + minute / 60,
+                minute % 60, call.c_str());
+  return {call + ".log", ReadLog(Log(call, {line}), {})};
+}
+
+// The ADIF log of UA3ABC, its clock `offset` minutes off, working the five
+// partners at 10:00, 10:10, ... 10:40 true time with 40 seconds past the
+// minute (the partners log the minute only, one of them a minute late).
+std::vector<CheckEntry> ClockContest(int offset) {
+  const char* partners[] = {"UA1AAA", "UA1ABB", "UA1ACC", "UA1ADD", "UA1AEE"};
+  std::vector<std::array<std::string, 4>> qsos;
+  std::vector<CheckEntry> entries;
+  for (int n = 0; n < 5; ++n) {
+    const DateTime logged = DateTime::FromCivil(2012, 3, 5, 10, 10 * n, 40);
+    const DateTime shifted{logged.days + offset / 1440.0, DateTimeStatus::kValid, 0};
+    qsos.push_back({partners[n], shifted.Format("%Y%m%d"), shifted.Format("%H%M%S"), "001 001"});
+    entries.push_back(PartnerAt(partners[n], 10 * n + (n == 3 ? 1 : 0)));
+  }
+  entries.push_back({"ua3abc.adi", ReadLog(AdifLog("UA3ABC", qsos), {})});
+  return entries;
+}
+
+// A log that keeps seconds against logs that keep minutes: its offset is
+// found to the minute, one exactly at the threshold included, and every
+// QSO is confirmed once it is taken out.
+TEST(CheckContest, ClockOffsetsAreExactWholeMinutes) {
+  for (const int offset : {2, -2, 3, 7, -13, 60, 120, -120, 180, -180, 1, 0}) {
+    const CheckResult result = CheckContest(ClockContest(offset), testing::InstalledCountries(), {});
+    const auto log = std::find_if(result.logs.begin(), result.logs.end(), [](const CheckedLog& l) { return l.call == "UA3ABC"; });
+    ASSERT_NE(log, result.logs.end());
+    // A minute off stays within the threshold: matched as it is.
+    EXPECT_EQ(log->clockOffsetMinutes, std::abs(offset) >= 2 ? offset : 0) << offset;
+    EXPECT_EQ(log->outcomeCounts[static_cast<std::size_t>(Outcome::kConfirmed)], 5) << offset;
+    for (const CheckedLog& partner : result.logs) {
+      EXPECT_EQ(partner.clockOffsetMinutes, partner.call == "UA3ABC" ? log->clockOffsetMinutes : 0) << offset;
+    }
+  }
+}
+
+// A bust, and two minutes later a QSO with a station that sends no log and
+// whose call is one swap from the busted one: the other side's QSO is the
+// evidence of the bust, the nearer line, not of the later one, however the
+// calls happen to be numbered (a third log naming that station).
+TEST(CheckContest, BustEvidenceGoesToTheNearestLine) {
+  for (const bool thirdLog : {false, true}) {
+    std::vector<CheckEntry> entries;
+    entries.push_back({"a.log", ReadLog(Log("UA3ABC", {"3550 CW 2012-03-05 2349 UA3ABC 599 001 UA9KLX 599 001",
+                                                         "3550 CW 2012-03-05 2351 UA3ABC 599 002 UA9KML 599 001"}),
+                                        {})});
+    entries.push_back({"b.log", ReadLog(Log("UA9KLM", {"3550 CW 2012-03-05 2349 UA9KLM 599 001 UA3ABC 599 001"}), {})});
+    if (thirdLog) {
+      entries.push_back({"d.log", ReadLog(Log("RA1AAA", {"7020 CW 2012-03-05 2000 RA1AAA 599 001 UA9KML 599 007"}), {})});
+    }
+    const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
+    const auto find = [&](const char* call) -> const CheckedLog& {
+      return *std::find_if(result.logs.begin(), result.logs.end(), [&](const CheckedLog& l) { return l.call == call; });
+    };
+    const CheckedLog &a = find("UA3ABC"), &b = find("UA9KLM");
+    EXPECT_EQ(a.qsos[0].outcome, Outcome::kBustedCall) << thirdLog;
+    EXPECT_EQ(a.qsos[1].outcome, thirdLog ? Outcome::kNotCheckable : Outcome::kUnique) << thirdLog;
+    EXPECT_EQ(b.qsos[0].outcome, Outcome::kPartnersError) << thirdLog;
+    EXPECT_EQ(b.qsos[0].partnerQso, 0) << thirdLog;
+  }
+}
+
+// A small log is corrected when at least three QSOs agree on its clock and
+// they are at least half of those checked; one or two QSOs never decide it.
+TEST(CheckContest, SmallLogsClocksNeedThreeAgreeingQsos) {
+  const struct {
+    int qsos;      // with partners who keep the right time
+    int strays;    // with partners who logged them at a time of their own
+    int expected;  // the offset found
+  } cases[] = {{4, 0, 60}, {3, 0, 60}, {3, 3, 60}, {2, 0, 0}, {3, 4, 0}};
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    std::vector<CheckEntry> entries;
+    for (int n = 0; n < c.qsos + c.strays; ++n) {
+      const std::string partner = "UA1A" + std::string(1, static_cast<char>('A' + n)) + "A";
+      char line[96];
+      // Logged an hour late, 20 minutes apart; a stray's partner has it 5 hours off instead.
+      std::snprintf(line, sizeof line, "3550 CW 2012-03-05 %02d%02d UA3ABC 599 001 %s 599 001", 11 + n / 3,
+                    (n % 3) * 20, partner.c_str());
+      lines.push_back(line);
+      const int trueMinute = n * 20 + (n >= c.qsos ? 5 * 60 - 60 + 7 * n : 0);
+      entries.push_back(PartnerAt(partner, trueMinute));
+    }
+    entries.push_back({"a.log", ReadLog(Log("UA3ABC", lines), {})});
+    const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
+    const auto log = std::find_if(result.logs.begin(), result.logs.end(), [](const CheckedLog& l) { return l.call == "UA3ABC"; });
+    EXPECT_EQ(log->clockOffsetMinutes, c.expected) << c.qsos << " + " << c.strays;
+    EXPECT_EQ(log->outcomeCounts[static_cast<std::size_t>(Outcome::kConfirmed)], c.expected != 0 ? c.qsos : 0)
+        << c.qsos << " + " << c.strays;
+  }
+}
+
 // The checker against a contest whose truth is known: every outcome found
-// with at least 99 % recall and 99 % precision.
-TEST(CheckContest, FindsWhatTheSimulatedContestKnows) {
-  const SimulatedContest contest = SimulateContest({.stations = 300, .qsos = 40000, .seed = 2012, .rates = {}});
+// with at least 99 % recall and 99 % precision, every wrong clock to the
+// minute. The second contest has many more wrong clocks and stations one
+// character apart.
+class SimulatedCheck : public ::testing::TestWithParam<SimulationSize> {};
+
+TEST_P(SimulatedCheck, FindsWhatTheContestKnows) {
+  const SimulatedContest contest = SimulateContest(GetParam());
+  // What found faults before: busts followed by a QSO with a station one
+  // swap away that sends no log.
+  EXPECT_GT(contest.bustsBeforeATwin, 0u);
   const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), testing::InstalledCountries(), {});
   ASSERT_TRUE(result.problems.empty()) << result.problems.front();
   ASSERT_EQ(result.logs.size(), contest.logs.size());
@@ -109,6 +229,15 @@ TEST(CheckContest, FindsWhatTheSimulatedContestKnows) {
     std::printf("%-16s expected %6zu found %6zu right %6zu\n", name, expected, found, right);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CheckContest, SimulatedCheck,
+    ::testing::Values(SimulationSize{.stations = 300, .qsos = 40000, .seed = 2012, .rates = {}},
+                      SimulationSize{.stations = 320,
+                                     .qsos = 20000,
+                                     .seed = 2026,
+                                     .rates = {.bustedCall = 0.02, .wrongClock = 0.15, .twins = 0.25}}),
+    [](const ::testing::TestParamInfo<SimulationSize>& param) { return "seed" + std::to_string(param.param.seed); });
 
 }  // namespace
 }  // namespace velmora
