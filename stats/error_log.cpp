@@ -5,26 +5,50 @@
 #include "contest/text_format.h"
 
 namespace velmora {
+namespace {
 
-Status ErrorLog::Open(Platform& platform, std::string_view myCall) {
-  // The earlier stream is closed first: the file is about to be truncated.
-  if (file_) (void)file_->Close();
-  file_.reset();
-  if (Status created = platform.CreateOutputFile(kErrorLogPath, FileCreation::kTruncate, &file_); !created.ok()) {
-    return created;
-  }
-  return Write(std::string("VELMORA TEST UBN file ").append(myCall).append("\n\n"));
-}
-
-Status ErrorLog::Write(std::string_view text) {
-  if (!file_) return Status();
+// The text as a Windows text stream stores it: each line feed as CR LF.
+std::string WithCrLf(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + 8);
   for (char c : text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  return file_->AppendWhole(bytes);
+  return bytes;
+}
+
+}  // namespace
+
+Status ErrorLog::Open(Platform& platform, std::string_view myCall) {
+  // The earlier stream is closed first: its file is about to be replaced.
+  if (file_) (void)file_->Close();
+  file_.reset();
+  // The new list is written beside the old one and replaces it only once
+  // its title is on disk, so a failing disk leaves the old list whole. The
+  // file stays open across the rename: its stream follows it.
+  const std::string temporary = std::string(kErrorLogPath) + ".new";
+  (void)platform.RemoveFile(temporary);  // left by an interrupted reset, or a link put there
+  std::unique_ptr<OutputFile> file;
+  Status status = platform.CreateOutputFile(temporary, FileCreation::kExclusive, &file);
+  if (status.ok()) status = file->AppendWhole(WithCrLf(std::string("VELMORA TEST UBN file ").append(myCall).append("\n\n")));
+  if (status.ok()) status = platform.RenameOver(temporary, kErrorLogPath);
+  if (!status.ok()) {
+    if (file) {
+      // Closed before it is removed: Windows keeps an open file.
+      (void)file->Close();
+      file.reset();
+      (void)platform.RemoveFile(temporary);
+    }
+    return status;
+  }
+  file_ = std::move(file);
+  return Status();
+}
+
+Status ErrorLog::Write(std::string_view text) {
+  if (!file_) return Status();
+  return file_->AppendWhole(WithCrLf(text));
 }
 
 std::string RefusedQsoLine(const RefusedQso& qso, std::string_view reason) {

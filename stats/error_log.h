@@ -29,8 +29,10 @@ inline constexpr std::string_view kNoRxNumber = "No RX number\n";
 
 class ErrorLog {
  public:
-  // Closes the stream of an earlier reset, then creates the file anew with
-  // its title. When it cannot be created there is no ErrorLog until the next
+  // Closes the stream of an earlier reset, then replaces the file with a
+  // new one holding its title: written as "error.ubn.new" and renamed over
+  // the old list only once the title is on disk. When that fails the old
+  // list stays as it was and there is no ErrorLog until the next
   // successful Open.
   Status Open(Platform& platform, std::string_view myCall);
 

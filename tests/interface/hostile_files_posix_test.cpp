@@ -94,13 +94,18 @@ TEST_F(HostileFiles, LinksAreNeverWrittenThrough) {
             std::filesystem::file_type::not_found);
   ExpectOutsideUntouched();
 
-  // A link in the ErrorLog's place is refused, and said.
+  // A link in the ErrorLog's place, or in its new file's, is replaced by
+  // the list itself, as the entry's is: nothing is written through it.
   std::filesystem::remove(folder.path() / "error.ubn");
   std::filesystem::create_symlink(outside.path() / "kept.txt", folder.path() / "error.ubn");
+  std::filesystem::create_symlink(outside.path() / "kept.txt", folder.path() / "error.ubn.new");
   ASSERT_EQ(Reset(0, "UA3XYZ", "UA"), 1);
   const std::string again = Result();
-  EXPECT_NE(again.find("Not saved: the list of refused QSOs (error.ubn: a symbolic link stands in its place)"),
-            std::string::npos);
+  EXPECT_EQ(again.find("Not saved"), std::string::npos) << again;
+  EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "error.ubn"));
+  EXPECT_EQ(folder.Read("error.ubn"), "VELMORA TEST UBN file UA3XYZ\r\n\r\n");
+  EXPECT_EQ(std::filesystem::symlink_status(folder.path() / "error.ubn.new").type(),
+            std::filesystem::file_type::not_found);
   ExpectOutsideUntouched();
 }
 

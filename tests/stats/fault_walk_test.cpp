@@ -141,8 +141,11 @@ TEST(FaultWalk, EveryFailureLeavesWholeFilesAndIsReported) {
             << where.str() << " claimed " << claimed.value_or("(none)");
         EXPECT_TRUE(ini.ends_with("\r\n")) << where.str();
 
-        // The ErrorLog: the earlier contest's, or whole lines of this one.
+        // The ErrorLog: the earlier contest's, or whole lines of this one
+        // under its title; never an empty or untitled file.
         const std::string& errors = outcome.files.at("error.ubn");
+        EXPECT_TRUE(errors == kOldErrors || errors.starts_with(cleanErrors[0] + cleanErrors[1])) << where.str();
+        EXPECT_EQ(outcome.files.count("error.ubn.new"), 0u) << where.str();
         if (errors != kOldErrors) {
           for (const std::string& line : Lines(errors)) {
             EXPECT_NE(std::find(cleanErrors.begin(), cleanErrors.end(), line), cleanErrors.end())

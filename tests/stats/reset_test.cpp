@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "stats/result.h"
 #include "tests/stats/contest_fixture.h"
 
 namespace velmora::testing {
@@ -66,11 +69,51 @@ TEST_F(ContestTest, ResetWritesTheErrorLogTitle) {
   EXPECT_EQ(os.openFiles, 1);
 }
 
-TEST_F(ContestTest, ResetCompletesWhenTheErrorLogCannotBeOpened) {
-  os.unwritable.insert("error.ubn");
-  EXPECT_EQ(Reset(), 1);
-  EXPECT_EQ(AddQso(state, Qso("UA3ABC", "80", "RTTY")), 0);
-  EXPECT_EQ(ErrorLogText(), "(no file)");
+// The list of refused QSOs is replaced whole: when the new one cannot be
+// made, the reset completes, the previous list stays as it was, nothing is
+// left beside it, and the next result says why.
+TEST_F(ContestTest, AnErrorLogThatCannotBeReplacedKeepsTheOldOneAndIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(FakePlatform&)> arrange;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"no new file", [](FakePlatform& disk) { disk.unwritable.insert("error.ubn.new"); },
+       "Not saved: the list of refused QSOs (error.ubn.new: Permission denied)"},
+      {"move refused", [](FakePlatform& disk) { disk.refuseRename = true; },
+       "Not saved: the list of refused QSOs (error.ubn: Permission denied)"},
+      {"read-only list", [](FakePlatform& disk) { disk.readOnly.insert("error.ubn"); },
+       "Not saved: the list of refused QSOs (error.ubn: Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform disk;
+    disk.files["error.ubn"] = "VELMORA TEST UBN file UA3OLD\r\n\r\nan older refusal\r\n";
+    c.arrange(disk);
+    ContestState contest(disk, dialog);
+    ResetRequest request;
+    request.myCall = "UA3XYZ";
+    request.myPrefix = "UA";
+    EXPECT_EQ(ResetContest(contest, request), 1) << c.name;
+    EXPECT_EQ(AddQso(contest, Qso("UA3ABC", "80", "RTTY")), 0) << c.name;
+    EXPECT_EQ(disk.files["error.ubn"], "VELMORA TEST UBN file UA3OLD\r\n\r\nan older refusal\r\n") << c.name;
+    EXPECT_EQ(disk.files.count("error.ubn.new"), 0u) << c.name;
+    EXPECT_EQ(disk.openFiles, 0) << c.name;
+    int score = 0;
+    const std::string text = ReportResult(contest, &score);
+    EXPECT_NE(text.find(c.problem), std::string::npos) << c.name << "\n" << text;
+  }
+}
+
+// A reset left "error.ubn.new" behind (or a link was put there): the next
+// reset replaces it and the list is whole.
+TEST_F(ContestTest, AStaleNewErrorLogIsNotReused) {
+  os.files["error.ubn.new"] = "half a title";
+  Reset("UA3XYZ");
+  EXPECT_EQ(ErrorLogText(), "VELMORA TEST UBN file UA3XYZ\r\n\r\n");
+  EXPECT_EQ(os.files.count("error.ubn.new"), 0u);
+  AddQso(state, Qso("UA3ABC", "80", "RTTY"));
+  EXPECT_NE(ErrorLogText().find("RTTY"), std::string::npos);
 }
 
 TEST(SetName, OnlyTheFirstSetHasAName) {

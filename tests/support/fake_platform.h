@@ -51,6 +51,10 @@ class FakePlatform : public Platform {
     if (!files.count(from)) return Status::Failure(to, "No such file or directory");
     files[to] = files[from];
     files.erase(from);
+    // An open file goes on writing to its new name, as with a real file.
+    for (File* file : open_) {
+      if (file->path_ == from) file->path_ = to;
+    }
     return Status();
   }
 
@@ -86,9 +90,15 @@ class FakePlatform : public Platform {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
   }
 
+  class File;
+  std::set<File*> open_;  // the files not yet closed
+
   class File : public OutputFile {
    public:
-    File(FakePlatform* owner, std::string path) : owner_(owner), path_(std::move(path)) { ++owner_->openFiles; }
+    File(FakePlatform* owner, std::string path) : owner_(owner), path_(std::move(path)) {
+      ++owner_->openFiles;
+      owner_->open_.insert(this);
+    }
     ~File() override { (void)Close(); }
     // Appended bytes reach `files` only when flushed, as with a real stream.
     Status Append(std::string_view bytes) override {
@@ -111,10 +121,12 @@ class FakePlatform : public Platform {
       (void)Flush();
       closed_ = true;
       --owner_->openFiles;
+      owner_->open_.erase(this);
       return Status();
     }
 
    private:
+    friend class FakePlatform;
     FakePlatform* owner_;
     std::string path_;
     std::string pending_;
