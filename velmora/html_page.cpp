@@ -1,6 +1,7 @@
 #include "velmora/html_page.h"
 
 #include "velmora/html_text.h"
+#include "velmora_sort_script.h"
 #include "velmora_version.h"
 
 namespace velmora {
@@ -33,39 +34,6 @@ pre,.line{font-family:ui-monospace,Consolas,monospace;font-size:0.85rem}
 footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
 )";
 
-// Sorts a table's body by the clicked column: numbers as numbers, the
-// rest as text in the page's language; a second click reverses.
-constexpr const char* kSortScript = R"(
-var collator = new Intl.Collator(document.documentElement.lang);
-document.querySelectorAll("table.sortable").forEach(function (table) {
-  table.querySelectorAll("th").forEach(function (th, column) {
-    th.classList.add("sortable");
-    th.addEventListener("click", function () {
-      var body = table.tBodies[0];
-      var rows = Array.prototype.slice.call(body.rows);
-      var down = th.getAttribute("aria-sort") !== "descending";
-      table.querySelectorAll("th").forEach(function (other) { other.removeAttribute("aria-sort"); });
-      th.setAttribute("aria-sort", down ? "descending" : "ascending");
-      // Each row's key once, not on every comparison: thousands of entrants sort at once.
-      var keyed = rows.map(function (row) {
-        var text = row.cells[column].textContent.trim();
-        var number = parseFloat(text);
-        return {row: row, key: isNaN(number) ? text : number};
-      });
-      keyed.sort(function (a, b) {
-        var x = a.key, y = b.key, order;
-        if (typeof x === "number" && typeof y === "number") order = x - y;
-        else order = collator.compare(String(x), String(y));
-        return down ? -order : order;
-      });
-      var sorted = document.createDocumentFragment();
-      keyed.forEach(function (entry) { sorted.appendChild(entry.row); });
-      body.appendChild(sorted);
-    });
-  });
-});
-)";
-
 }  // namespace
 
 std::string PageStart(std::string_view title, const PageTexts& texts) {
@@ -74,9 +42,13 @@ std::string PageStart(std::string_view title, const PageTexts& texts) {
   page += "\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   // Nothing from the network, ever: the page works offline, and a text
-  // that got past the escaping could not load or send anything.
+  // that got past the escaping could not load or send anything. The one
+  // script that runs is the page's own, named by its hash: a script that
+  // got in some other way does not run.
   page += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
-          "script-src 'unsafe-inline'; img-src data:\">\n";
+          "script-src '";
+  page += kSortScriptHash;
+  page += "'; img-src data:\">\n";
   page += "<title>" + EscapeHtml(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
   page += "<h1>" + EscapeHtml(title) + "</h1>\n";
   return page;

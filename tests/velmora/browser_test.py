@@ -182,6 +182,24 @@ class Pages(unittest.TestCase):
             self.assertIn(text, shown)
         self.assert_clean_console(page)
 
+    def test_a_script_put_into_a_page_by_hand_is_blocked(self):
+        # As if a text had slipped past the escaping: the policy names the
+        # page's own script by its hash, so this one does not run, and the
+        # page's own still sorts.
+        page = self.work / "check" / "injected.html"
+        html = (self.work / "check" / "index.html").read_text(encoding="utf-8")
+        html = html.replace("</main>", "<script>window.__ran = 1; document.title = 'pwned';</script></main>", 1)
+        page.write_text(html, encoding="utf-8")
+        browser = self.open(page)
+        self.assertIsNone(browser.execute_script("return window.__ran"))
+        self.assertNotIn("pwned", browser.title)
+        violations = [entry["message"] for entry in browser.get_log("browser")
+                      if entry["level"] == "SEVERE" and "Content Security Policy" in entry["message"]]
+        self.assertEqual(len(violations), 1, violations)
+        header = browser.find_element(By.CSS_SELECTOR, "table.sortable th")
+        header.click()
+        self.assertEqual(header.get_attribute("aria-sort"), "descending")
+
     def test_results_page_per_category_matches_results_json(self):
         page = self.work / "check" / "index.html"
         self.open(page)

@@ -14,6 +14,7 @@
 #include "velmora/results_page.h"
 #include "velmora/score_page.h"
 #include "velmora/svg_chart.h"
+#include "velmora_sort_script.h"
 
 namespace velmora {
 namespace {
@@ -151,6 +152,11 @@ constexpr const char* kHostileCabrillo =
 // have brought in.
 void ExpectOnlyOwnMarkup(const std::string& page) {
   EXPECT_EQ(Occurrences(page, "<script"), 1u);
+  // Only that script may run: the policy names it by its hash, never any
+  // inline script.
+  EXPECT_NE(page.find(std::string("script-src '") + kSortScriptHash + "';"), std::string::npos);
+  EXPECT_EQ(page.find("'unsafe-inline'; img-src"), std::string::npos);
+  EXPECT_NE(page.find(std::string("<script>") + kSortScript + "</script>"), std::string::npos);
   for (const char* foreign : {"<img", "<IMG", "<b>", "<B>", "<i>", "<!--", "</title><script"}) {
     EXPECT_EQ(page.find(foreign), std::string::npos) << foreign;
   }
