@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -9,6 +10,7 @@
 
 #include "contest/band_list.h"
 #include "contest/contest_modes.h"
+#include "contest/station_info.h"
 #include "contest/summary.h"
 #include "contest/text_pool.h"
 #include "velmora/parallel.h"
@@ -480,6 +482,39 @@ class Checker {
 
 }  // namespace
 
+std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls) {
+  // Windows and macOS file systems ignore case: so does the comparison.
+  const auto folded = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+  };
+  const auto hashed = [](std::string_view call) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : call) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "~%08x", hash);
+    return std::string(hex);
+  };
+  std::vector<std::string> bases;
+  std::map<std::string, int> uses;
+  for (const std::string& call : calls) {
+    bases.push_back(FileBaseOf(call));
+    ++uses[folded(bases.back())];
+  }
+  for (std::size_t at = 0; at < calls.size(); ++at) {
+    if (uses[folded(bases[at])] > 1 && bases[at] != calls[at]) bases[at] += hashed(calls[at]);
+  }
+  // Two hashes alike, or two calls that differ only in case: numbered.
+  std::map<std::string, int> taken;
+  for (std::string& base : bases) {
+    const int seen = taken[folded(base)]++;
+    if (seen > 0) base += "~" + std::to_string(seen + 1);
+  }
+  return bases;
+}
+
 ScoreOptions ScoreOptionsOf(const CheckOptions& options) {
   ScoreOptions scoreOptions;
   scoreOptions.start = options.start;
@@ -560,6 +595,10 @@ CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& cou
     claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(options));
     claimed.contestLog.reset();  // made again for the checked score
   });
+  std::vector<std::string> calls;
+  for (const CheckedLog& log : result.logs) calls.push_back(log.call);
+  const std::vector<std::string> bases = EntrantFileBases(calls);
+  for (std::size_t at = 0; at < result.logs.size(); ++at) result.logs[at].fileBase = bases[at];
   Checker(result, countries, options).Run();
   return result;
 }

@@ -69,6 +69,10 @@ struct CheckedQso {
 struct CheckedLog {
   std::string file;
   std::string call;
+  // The name its report and page take (".ubn", ".html"): the call as the
+  // plug-in names its entry, distinct among the check's logs; see
+  // EntrantFileBases.
+  std::string fileBase;
   std::string category;
   ScoreReport claimed;             // as `velmora score` scores it (without its contestLog)
   std::vector<CheckedQso> qsos;    // one per QSO of the file
@@ -92,6 +96,14 @@ struct CheckResult {
 // Checks every entry against the others. Entries without an own call are
 // listed in `problems` and left out; so is a second log of the same call.
 CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& countries, const CheckOptions& options);
+
+// The file bases of the logs' calls, in their order: the plug-in's file
+// name of the call (FileBaseOf) where no other call gives the same name,
+// ignoring case as Windows does. Where several do, the call that is its own
+// file name keeps it and the others get "~" and eight hex digits of a hash
+// of the call, so "UA3XYZ_P" stays "UA3XYZ_P" and "UA3XYZ/P" becomes
+// "UA3XYZ_P~1f0c2d3e"; the same calls always give the same names.
+std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls);
 
 // The scoring options of the check's period.
 ScoreOptions ScoreOptionsOf(const CheckOptions& options);

@@ -101,7 +101,7 @@ std::string CsvField(const std::string& text) {
 
 }  // namespace
 
-std::string ReportFileName(const CheckedLog& log) { return FileBaseOf(log.call) + ".ubn"; }
+std::string ReportFileName(const CheckedLog& log) { return log.fileBase + ".ubn"; }
 
 std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
   const std::size_t index = static_cast<std::size_t>(&log - result.logs.data());
@@ -185,6 +185,7 @@ std::string ResultsJson(const CheckResult& result) {
     entrant["call"] = log.call;
     entrant["category"] = log.category;
     entrant["file"] = log.file;
+    entrant["report"] = ReportFileName(log);
     entrant["claimed"] = {{"qsos", total.qsos},       {"points", total.points}, {"regions", total.regions},
                           {"dxcc", total.dxcc},       {"score", log.claimed.score}};
     entrant["checked"] = {{"qsos", log.checkedQsos},        {"points", log.checkedPoints},

@@ -45,7 +45,7 @@ std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log);
 std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
                         const DifferencePhrases& phrases);
 
-// The file name of an entrant's report: "UA3XYZ.ubn".
+// The file name of an entrant's report: "UA3XYZ.ubn", its file base and ".ubn".
 std::string ReportFileName(const CheckedLog& log);
 
 }  // namespace velmora

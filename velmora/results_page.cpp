@@ -111,7 +111,7 @@ std::string FlaggedSection(const CheckResult& result, const CheckedLog& log, con
 
 }  // namespace
 
-std::string EntrantPageName(const CheckedLog& log) { return FileBaseOf(log.call) + ".html"; }
+std::string EntrantPageName(const CheckedLog& log) { return log.fileBase + ".html"; }
 
 std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   const PageTexts& texts = TextsOf(language);

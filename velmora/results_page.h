@@ -22,7 +22,7 @@ inline constexpr const char* kResultsPageName = "index.html";
 // change in per cent and the error rate; then the logs not checked.
 std::string ResultsPage(const CheckResult& result, PageLanguage language);
 
-// "UA3XYZ.html", beside the results page.
+// "UA3XYZ.html" (the log's file base and ".html"), beside the results page.
 std::string EntrantPageName(const CheckedLog& log);
 
 // REQUIRES: `claimed` is ScoreLog's report of the entry of `log` with the

@@ -73,6 +73,25 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
 }
 
+// Two calls that the plug-in's file naming makes one name get two files: the
+// call that is its own file name keeps it, the other gets a hash of its
+// call; the same calls always give the same names, in any order.
+TEST(EntrantFileBases, DistinctAndStableForCallsThatNameOneFile) {
+  const std::vector<std::string> calls = {"UA3XYZ/P", "UA3XYZ_P", "UA3ABC", "UA3XYZ\\P", "ua3abc"};
+  const std::vector<std::string> bases = EntrantFileBases(calls);
+  ASSERT_EQ(bases.size(), calls.size());
+  EXPECT_EQ(bases[1], "UA3XYZ_P");
+  EXPECT_EQ(bases[2], "UA3ABC");
+  EXPECT_TRUE(bases[0].starts_with("UA3XYZ_P~")) << bases[0];
+  EXPECT_TRUE(bases[3].starts_with("UA3XYZ_P~")) << bases[3];
+  EXPECT_NE(bases[0], bases[3]);
+  EXPECT_EQ(bases[4], "ua3abc~2");  // the same name but for case: Windows would mix them up
+  EXPECT_EQ(EntrantFileBases({"UA3XYZ/P", "UA3XYZ_P"})[0], bases[0]);
+  EXPECT_EQ(EntrantFileBases({"UA3XYZ_P", "UA3XYZ/P"})[1], bases[0]);
+  // Without a clash a call keeps the plug-in's name.
+  EXPECT_EQ(EntrantFileBases({"UA3XYZ/P", "UA3ABC"}), (std::vector<std::string>{"UA3XYZ_P", "UA3ABC"}));
+}
+
 // A log as a logger writes ADIF: times to the second.
 std::string AdifLog(const std::string& call, const std::vector<std::array<std::string, 4>>& qsos) {
   auto field = [](const char* name, const std::string& data) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,8 +181,19 @@ TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
   testing::SimulatedContest contest = testing::SimulateContest({.stations = 30, .qsos = 1500, .seed = 4, .rates = {}});
   std::vector<CheckEntry> entries = testing::ReadSimulatedLogs(contest);
   entries.push_back({"hostile.log", ReadLog(kHostileCabrillo, {})});
+  // Two calls the plug-in's naming makes one file name: two pages all the same.
+  for (const char* call : {"UA3XYZ/P", "UA3XYZ_P"}) {
+    const std::string other = call[6] == '/' ? "UA3XYZ_P" : "UA3XYZ/P";
+    entries.push_back({std::string(call) + ".log",
+                       ReadLog("START-OF-LOG: 2.0\nCALLSIGN: " + std::string(call) + "\nCATEGORY: A-CW\n"
+                               "QSO:  3520 CW 2012-03-05 0800 " + call + " 599 001 " + other + " 599 001\nEND-OF-LOG:\n",
+                               {})});
+  }
   const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
   const std::string results = ResultsPage(result, PageLanguage::kEnglish);
+  std::set<std::string> reports;
+  for (const CheckedLog& log : result.logs) reports.insert(ReportFileName(log));
+  EXPECT_EQ(reports.size(), result.logs.size());
   ExpectOnlyOwnMarkup(results);
   std::size_t flaggedRows = 0;
   for (const CheckedLog& log : result.logs) {
