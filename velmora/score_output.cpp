@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -52,6 +53,34 @@ void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote
 // Hints are many in a log of new calls: the first ones give the idea.
 constexpr std::size_t kHintsShown = 10;
 
+// Refusals grouped by their reason, the most common first, each with its
+// count and its first lines: a logger that records a mode the contest does
+// not have can bring hundreds of refusals of one kind.
+void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
+  if (refused.empty()) return;
+  constexpr std::size_t kLinesShown = 10;
+  std::vector<std::pair<std::string_view, std::vector<const QsoNote*>>> groups;  // in order of first appearance
+  for (const QsoNote& note : refused) {
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == note.what; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {note.what, {}});
+    group->second.push_back(&note);
+  }
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  text.append("\nRefused (").append(std::to_string(refused.size())).append("):\n");
+  for (const auto& [reason, notes] : groups) {
+    text.append("  ").append(reason).append(": ").append(std::to_string(notes.size())).append("\n");
+    for (std::size_t at = 0; at < notes.size() && at < kLinesShown; ++at) {
+      text.append("    ").append(notes[at]->where).append("  ");
+      text.append(notes[at]->call.empty() ? "(no call)" : notes[at]->call).append("\n");
+    }
+    if (notes.size() > kLinesShown) {
+      text.append("    ... and ").append(std::to_string(notes.size() - kLinesShown));
+      text.append(" more (--json lists them all)\n");
+    }
+  }
+}
+
 }  // namespace
 
 std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall) {
@@ -71,7 +100,7 @@ std::string ScoreText(const ScoreReport& report) {
   text.append(", counted: ").append(std::to_string(report.counted));
   if (report.xQsos > 0) text.append(", X-QSO lines left out: ").append(std::to_string(report.xQsos));
   text.append("\n");
-  AppendNotes(text, "Refused", report.refused);
+  AppendRefusals(text, report.refused);
   if (!report.repeats.empty()) {
     text.append("\nRound repeats (").append(std::to_string(report.repeats.size())).append("):\n");
     for (const RoundRepeat& repeat : report.repeats) {

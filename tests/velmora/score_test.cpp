@@ -91,7 +91,31 @@ TEST_F(ScoreChecks, TheJsonCarriesTheNumbersOfTheSummary) {
   EXPECT_NE(json.find("\"reason\": \"no contest mode (FT8)\""), std::string::npos);
   const std::string text = ScoreText(report);
   EXPECT_NE(text.find("Score: 2*(1+1) = 4\n\nScore without round repeats: 4\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Refused (1):\n  record 2  K1AB  no contest mode (FT8)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Refused (1):\n  no contest mode (FT8): 1\n    record 2  K1AB\n"), std::string::npos) << text;
+}
+
+// Hundreds of refusals of one kind (a logger that records FT8) read as one
+// group with its count and its first lines; every one is still in the JSON.
+TEST_F(ScoreChecks, RefusalsAreGroupedByReasonWithTheirFirstLines) {
+  std::string adif;
+  for (int n = 0; n < 25; ++n) {
+    const std::string call = "K1A" + std::string(1, static_cast<char>('A' + n));
+    adif += Qso(call.c_str(), "20m", "FT8", "20120305", "1211", "018");
+  }
+  adif += Qso("UA3ABC", "80m", "CW", "20120305", "1210", "");
+  adif += Qso("UA3ABD", "80m", "CW", "20120305", "1212", "");
+  const ScoreReport report = Score(adif);
+  ASSERT_EQ(report.refused.size(), 27u);
+  const std::string text = ScoreText(report);
+  const std::size_t ft8 = text.find("Refused (27):\n  no contest mode (FT8): 25\n    record 1  K1AA\n");
+  ASSERT_NE(ft8, std::string::npos) << text;
+  const std::size_t more = text.find("    record 10  K1AJ\n    ... and 15 more (--json lists them all)\n", ft8);
+  ASSERT_NE(more, std::string::npos) << text;
+  EXPECT_EQ(text.find("K1AK"), std::string::npos);
+  const std::size_t noExchange = text.find("  no exchange received or sent: 2\n    record 26  UA3ABC\n    record 27  UA3ABD\n");
+  EXPECT_GT(noExchange, more) << text;
+  const std::string json = ScoreJson(report);
+  EXPECT_NE(json.find("K1AY"), std::string::npos);
 }
 
 }  // namespace
