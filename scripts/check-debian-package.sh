@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as an operator installs it: apt installs
 # dist/velmora_<version>_amd64.deb (with hamradio-files), the installed
-# /usr/bin/velmora scores the example log to the kept report, and the package
-# is removed again. Root steps as root or through sudo. Run after
+# /usr/bin/velmora scores the example log to the kept report, its copyright
+# file is our LICENSE, and the package is removed again. Root steps as root or through sudo. Run after
 # scripts/release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,10 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "./$package" >/dev/nu
 /usr/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00" --scp "" > build/installed-report.txt
 if ! cmp -s build/installed-report.txt tests/velmora/example_report.txt; then
   echo "check-debian-package: the installed velmora's report differs from tests/velmora/example_report.txt" >&2
+  exit 1
+fi
+if ! cmp -s /usr/share/doc/velmora/copyright LICENSE; then
+  echo "check-debian-package: /usr/share/doc/velmora/copyright is not the project's LICENSE" >&2
   exit 1
 fi
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -q velmora >/dev/null

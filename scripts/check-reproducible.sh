@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The same commit gives the same bytes: builds the shipped i686 binaries a
 # second time in another folder and compares them with dist/ (what
-# scripts/build.sh made), then makes the release zip again from a fresh
-# staging folder and compares it with the first. Run after scripts/release.sh.
+# scripts/build.sh made), builds the native velmora in another folder and
+# packs it (a second later) into a Debian package to compare with the one in
+# dist/, then makes the release zip again from a fresh staging folder and
+# compares it with the first. Run after scripts/release.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(scripts/project-version.sh)
@@ -22,6 +24,19 @@ for file in Plugins/Stats.dll Plugins/Pelkar.exe velmora/velmora.exe; do
     status=1
   fi
 done
+
+# The Debian package from a second native build, packed later.
+deb=dist/velmora_${version}_amd64.deb
+cmake --preset linux -B build/reproduce/linux -D VELMORA_BENCH=OFF -D VELMORA_BROWSER_TEST=OFF >/dev/null
+cmake --build build/reproduce/linux --target velmora >/dev/null
+sleep 1
+scripts/make-debian-package.sh build/reproduce/linux build/reproduce/deb
+if cmp -s "$deb" "build/reproduce/deb/$(basename "$deb")"; then
+  echo "same bytes: $(basename "$deb")"
+else
+  echo "check-reproducible: $(basename "$deb") differs between two builds of the same sources"
+  status=1
+fi
 
 sleep 1  # the second staging folder's files are younger
 VELMORA_RELEASE_SKIP_BUILD=1 scripts/release.sh >/dev/null

@@ -5,14 +5,16 @@
 #                                   place), velmora.exe
 #                                   with cty.dat and MASTER.SCP, the operator's
 #                                   guide (English, Russian) with its pictures,
-#                                   the changelog, the README, and the licences
-#                                   of what ships, and SHA256SUMS of them all
+#                                   the changelog, the README, our LICENSE and
+#                                   the licences of what ships, and SHA256SUMS
+#                                   of them all
 #   velmora_<version>_amd64.deb     the command-line program for Debian,
-#                                   depending on hamradio-files for its data
+#                                   depending on hamradio-files for its data,
+#                                   its licence as /usr/share/doc/velmora/copyright
 #   SHA256SUMS                      of both
-# The zip is the same bytes for the same commit: every file dated
+# Both are the same bytes for the same commit: every file dated
 # SOURCE_DATE_EPOCH (the commit's time unless set), in a fixed order, without
-# extra attributes.
+# extra attributes; CPack dates the package's archive members by it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh zip dpkg-dev
@@ -30,7 +32,7 @@ rm -rf build/release
 mkdir -p "$stage/Plugins" "$stage/licenses" "$stage/guide"
 cp dist/Plugins/Stats.dll dist/Plugins/Pelkar.exe "$stage/Plugins/"
 cp dist/velmora/velmora.exe dist/velmora/cty.dat dist/velmora/MASTER.SCP "$stage/"
-cp CHANGELOG.md README.md "$stage/"
+cp CHANGELOG.md README.md LICENSE "$stage/"
 cp docs/guide-en.md docs/guide-ru.md docs/station-dialog.png docs/pelkar.png "$stage/guide/"
 cp /usr/share/doc/hamradio-files/copyright "$stage/licenses/hamradio-files (cty.dat, MASTER.SCP).txt"
 cp build/third_party/pugixml/LICENSE.md "$stage/licenses/pugixml.txt" 2>/dev/null ||
@@ -51,7 +53,7 @@ rm -f "dist/$name.zip"
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target velmora
 rm -f dist/velmora_*.deb
-(cd build/linux && cpack -G DEB -C RelWithDebInfo -B "$PWD/../release/deb" >/dev/null)
+scripts/make-debian-package.sh build/linux build/release/deb
 cp build/release/deb/velmora_"$version"_amd64.deb dist/
 
 (cd dist && sha256sum "$name.zip" "velmora_${version}_amd64.deb" > SHA256SUMS)

@@ -1,5 +1,6 @@
 // version_of VERSION FILE...: checks that each Windows binary carries the
-// version resource of this build, as Explorer reads it. Prints what it finds.
+// version resource of this build, as Explorer reads it, with the project's
+// licence in its copyright. Prints what it finds.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,8 +9,8 @@
 
 namespace {
 
-// The "ProductVersion" string of `file`, or "" when it has none.
-std::string ProductVersionOf(const char* file) {
+// The string `name` of the version resource of `file`, or "" when it has none.
+std::string VersionStringOf(const char* file, const char* name) {
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(file, &ignored);
   if (size == 0) return {};
@@ -17,8 +18,8 @@ std::string ProductVersionOf(const char* file) {
   if (!::GetFileVersionInfoA(file, 0, size, data.data())) return {};
   char* value = nullptr;
   UINT length = 0;
-  if (!::VerQueryValueA(data.data(), "\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&value),
-                        &length) ||
+  const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+  if (!::VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) ||
       length == 0) {
     return {};
   }
@@ -34,9 +35,10 @@ int main(int argc, char** argv) {
   }
   int wrong = 0;
   for (int at = 2; at < argc; ++at) {
-    const std::string found = ProductVersionOf(argv[at]);
-    std::printf("%s: %s\n", argv[at], found.empty() ? "no version resource" : found.c_str());
-    if (found != argv[1]) ++wrong;
+    const std::string found = VersionStringOf(argv[at], "ProductVersion");
+    const std::string copyright = VersionStringOf(argv[at], "LegalCopyright");
+    std::printf("%s: %s, %s\n", argv[at], found.empty() ? "no version resource" : found.c_str(), copyright.c_str());
+    if (found != argv[1] || copyright.find("MIT License") == std::string::npos) ++wrong;
   }
   return wrong == 0 ? 0 : 1;
 }
