@@ -200,7 +200,9 @@ std::string ResultsJson(const CheckResult& result) {
     json["entrants"].push_back(entrant);
   }
   json["notChecked"] = result.problems;
-  return json.dump(2) + "\n";
+  // Calls, categories and file names come from other programs' files and
+  // may hold bytes that are not UTF-8: shown as U+FFFD rather than refused.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "contest/summary.h"
 #include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
+#include "velmora/check_output.h"
 
 namespace velmora {
 namespace {
@@ -71,6 +72,22 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   ASSERT_EQ(result.problems.size(), 2u);
   EXPECT_NE(result.problems[0].find("none.log"), std::string::npos);
   EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
+}
+
+// A call or category that is not UTF-8 (another program's file) is shown
+// with U+FFFD in the results' JSON; it used to stop the check with no
+// results at all.
+TEST(CheckContest, ResultsJsonOfTextsThatAreNotUtf8) {
+  std::vector<CheckEntry> entries;
+  entries.push_back({"bad\xff.log", ReadLog("START-OF-LOG: 2.0\nCALLSIGN: UA3\xff\xfeX\nCATEGORY: A-\xff" "CW\n"
+                                             "QSO:  3520 CW 2012-03-05 0800 UA3XYZ 599 001 UA1AAA 599 001\nEND-OF-LOG:\n",
+                                             {})});
+  const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
+  ASSERT_EQ(result.logs.size(), 1u);
+  const std::string json = ResultsJson(result);
+  EXPECT_NE(json.find("\"call\": \"UA3\xEF\xBF\xBD\xEF\xBF\xBDX\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"category\": \"A-\xEF\xBF\xBD" "CW\""), std::string::npos) << json;
+  EXPECT_NE(ResultsCsv(result).find("UA3\xff\xfeX"), std::string::npos);
 }
 
 // Two calls that the plug-in's file naming makes one name get two files: the
