@@ -1,11 +1,13 @@
 #include "logs/log_file.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "logs/adif_reader.h"
 #include "logs/adx_reader.h"
 #include "logs/cabrillo_reader.h"
 #include "logs/country_file.h"
+#include "logs/not_a_log.h"
 #include "logs/qso_fields.h"
 
 namespace velmora {
@@ -232,6 +234,10 @@ LogFormat DetectFormat(std::string_view bytes) {
 
 LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
   LogFile log;
+  if (std::optional<std::string> kind = KindOfNonLog(bytes)) {
+    log.error = std::move(*kind);
+    return log;
+  }
   log.format = DetectFormat(bytes);
   switch (log.format) {
     case LogFormat::kAdif:
@@ -252,8 +258,18 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
       ReadCabrilloLog(bytes, options, log);
       break;
     case LogFormat::kUnknown:
-      log.error = "neither ADIF, ADX nor Cabrillo: no ADIF field, no <ADX> element, no START-OF-LOG";
+      log.error = kNoRecord;
       break;
+  }
+  // A file that holds no record at all is no log, whatever its header
+  // says. An ADIF export whose records never end says so; read as it is,
+  // it would give one record without a call, or none.
+  const std::optional<std::string> unended =
+      log.format == LogFormat::kAdif ? UnendedAdifRecords(bytes) : std::nullopt;
+  if (unended || (log.format != LogFormat::kUnknown && log.qsos.empty() && log.xQsos == 0)) {
+    log.error = unended ? *unended : std::string(kNoRecord);
+    log.format = LogFormat::kUnknown;
+    log.qsos.clear();
   }
   return log;
 }

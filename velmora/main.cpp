@@ -41,7 +41,7 @@ using namespace velmora;
 
 constexpr int kScored = 0;
 constexpr int kUnreadable = 1;
-constexpr int kUsage = 2;
+constexpr int kUsage = 2;  // a wrong command line, or a file that is no log
 
 // A data file velmora reads by default: Debian's on Linux, the copy beside
 // the program on Windows.
@@ -177,7 +177,7 @@ int RunCheck(const CheckCommand& command) {
     }
     LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode});
     if (log.format == LogFormat::kUnknown) {
-      unread.push_back(name + ": " + log.error);
+      unread.push_back(name + ": not a log: " + log.error);
       continue;
     }
     qsos += log.qsos.size();
@@ -238,8 +238,8 @@ int RunScore(const ScoreCommand& command) {
   }
   const LogFile log = ReadLog(logBytes, {.digitalMode = command.dgMode});
   if (log.format == LogFormat::kUnknown) {
-    std::cerr << "velmora: " << command.logPath << ": " << log.error << "\n";
-    return kUnreadable;
+    std::cerr << "velmora: " << command.logPath << ": not a log: " << log.error << "\n";
+    return kUsage;
   }
   const CountryFile countries = ReadCountryFile(ctyBytes);
   for (const std::string& problem : countries.problems()) {

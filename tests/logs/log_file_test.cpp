@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace velmora {
 namespace {
 
@@ -113,6 +115,44 @@ TEST(LogFile, UnreadableFilesSayWhy) {
   const LogFile xml = ReadLog("<?xml version=\"1.0\"?><ADX><RECORDS><RECORD></ADX>", {});
   EXPECT_EQ(xml.format, LogFormat::kUnknown);
   EXPECT_NE(xml.error.find("ADX file: not well-formed XML"), std::string::npos) << xml.error;
+}
+
+// Files sent by mistake, and exports that hold no usable record, are no
+// log: each is refused with one line that says what it looks like.
+TEST(LogFile, FilesThatAreNoLogSayWhatTheyLookLike) {
+  std::string random(3000, '\0');
+  std::uint32_t state = 2012;
+  for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+  std::string unended = "Export\n<EOH>\n";
+  for (int n = 0; n < 59; ++n) unended += "CALL:6>UA3ABC BAND:3>80m MODE:2>CW QSO_DATE:8>20120305 TIME_ON:4>1200\n";
+  const std::pair<std::string, const char*> cases[] = {
+      {"", "empty file"},
+      {" \r\n\r\n", "empty file"},
+      {random, "binary data"},
+      {std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "<EOR>QSO: ", "a zip archive"},
+      {"%PDF-1.7\nQSO: 3550 CW", "a PDF document"},
+      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), "a Word or Excel document"},
+      {"{\\rtf1\\ansi QSO: 3550", "a word-processor document (RTF)"},
+      {std::string("\xFF\xFEQ\0S\0O\0", 8), "UTF-16 text"},
+      {"just some text\nwith lines\n", "no ADIF record and no Cabrillo QSO line"},
+      {"START-OF-LOG: 3.0\nCALLSIGN: UA3XYZ\nEND-OF-LOG:\n", "no ADIF record and no Cabrillo QSO line"},
+      {"Generated\n<EOH>\n", "no ADIF record and no Cabrillo QSO line"},
+      {"<ADX><HEADER></HEADER><RECORDS></RECORDS></ADX>", "no ADIF record and no Cabrillo QSO line"},
+      {unended, "59 QSO records begin but none ends with <EOR>"},
+      {"<EOH><CALL:6>UA3ABC<BAND:3>80m<MODE:2>CW<QSO_DATE:8>20120305<TIME_ON:4>1200\n",
+       "1 QSO record begins but none ends with <EOR>"},
+  };
+  for (const auto& [bytes, kind] : cases) {
+    const LogFile log = ReadLog(bytes, {});
+    EXPECT_EQ(log.format, LogFormat::kUnknown) << kind;
+    EXPECT_EQ(log.error, kind);
+    EXPECT_TRUE(log.qsos.empty()) << kind;
+  }
+  // Text in a Windows code page, and a log whose only line is an X-QSO, are logs.
+  EXPECT_EQ(ReadLog("START-OF-LOG: 3.0\nNAME: \xC8\xE2\xE0\xED\nQSO: 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001\n", {}).format,
+            LogFormat::kCabrillo);
+  EXPECT_EQ(ReadLog("START-OF-LOG: 3.0\nX-QSO: 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001\n", {}).format,
+            LogFormat::kCabrillo);
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ TEST(CheckContest, OneToOneNearestFirstWithPenalties) {
 
 TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   std::vector<CheckEntry> entries;
-  entries.push_back({"none.log", ReadLog("START-OF-LOG: 2.0\nEND-OF-LOG:\n", {})});
-  entries.push_back({"first.log", ReadLog(Log("UA3ABC", {}), {})});
-  entries.push_back({"second.log", ReadLog(Log("UA3ABC", {}), {})});
+  const std::vector<std::string> oneQso = {"3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001"};
+  entries.push_back({"none.log", ReadLog("START-OF-LOG: 2.0\n" + ("QSO: " + oneQso[0]) + "\nEND-OF-LOG:\n", {})});
+  entries.push_back({"first.log", ReadLog(Log("UA3ABC", oneQso), {})});
+  entries.push_back({"second.log", ReadLog(Log("UA3ABC", oneQso), {})});
   const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
   EXPECT_EQ(result.logs.size(), 1u);
   ASSERT_EQ(result.problems.size(), 2u);
