@@ -182,7 +182,10 @@ void ReadCabrilloLog(std::string_view bytes, const ReadOptions& options, LogFile
   log.ownCall = NormalCall(cabrillo.Tag("CALLSIGN"));
   log.xQsos = cabrillo.xQsos;
   log.warnings.insert(log.warnings.end(), cabrillo.problems.begin(), cabrillo.problems.end());
-  for (const CabrilloTag& tag : cabrillo.tags) log.cabrilloTags.emplace_back(tag.name, tag.value);
+  // Shown on pages and in reports: UTF-8 from here on.
+  for (const CabrilloTag& tag : cabrillo.tags) {
+    log.cabrilloTags.emplace_back(tag.name, ToUtf8(tag.value, options.encoding));
+  }
   log.qsos.reserve(cabrillo.qsos.size());
   for (const CabrilloQso& line : cabrillo.qsos) log.qsos.push_back(FromCabrillo(cabrillo, line, options, log.texts));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "contest/date_time.h"
+#include "contest/text_encoding.h"
 #include "logs/text_arena.h"
 
 namespace velmora {
@@ -55,7 +56,7 @@ struct LogFile {
   std::vector<LogQso> qsos;
   std::size_t xQsos = 0;              // Cabrillo X-QSO lines, not scored
   std::vector<std::string> warnings;  // about the whole file
-  std::vector<std::pair<std::string, std::string>> cabrilloTags;  // the header, for an entry
+  std::vector<std::pair<std::string, std::string>> cabrilloTags;  // the header, its values in UTF-8
   TextArena texts;                    // the QSOs' texts
 };
 
@@ -63,6 +64,9 @@ struct ReadOptions {
   // The BPSK rate of Cabrillo "DG" QSOs ("BPSK31", "BPSK63", "BPSK125");
   // empty: they are refused, as the rate is not known.
   std::string digitalMode;
+  // The code page of the header's texts (name, address, soapbox...) where
+  // they are not UTF-8: they are made UTF-8 as they are read.
+  TextEncoding encoding = TextEncoding::kCp1251;
 };
 
 LogFile ReadLog(std::string_view bytes, const ReadOptions& options);

@@ -19,6 +19,7 @@
 
 #include "contest/cabrillo.h"
 #include "contest/station_info.h"
+#include "contest/text_encoding.h"
 #include "logs/log_file.h"
 #include "logs/qso_fields.h"
 #include "platform/folders.h"
@@ -52,6 +53,7 @@ struct ScoreCommand {
   std::string call;
   std::string start, end;
   std::string dgMode;
+  std::string encoding = "cp1251";
   std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
   std::string scpPath = DefaultDataFile(VELMORA_DEFAULT_SCP);
   bool json = false;
@@ -69,6 +71,7 @@ struct CheckCommand {
   std::string outFolder = "velmora-check";
   std::string start, end;
   std::string dgMode = "BPSK31";
+  std::string encoding = "cp1251";
   std::string ctyPath = DefaultDataFile(VELMORA_DEFAULT_CTY);
   int window = 3;
   int penalty = 3;
@@ -82,10 +85,12 @@ struct CheckCommand {
 StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
   StationInfo station;
   station.Callsign = call;
+  // In UTF-8 from here on: the plug-in's INI is in the PC's code page.
+  const TextEncoding encoding = *TextEncodingNamed(command.encoding);
   auto value = [&](const char* key, const std::string& option, const std::string& fallback) {
-    if (!option.empty()) return option;
+    if (!option.empty()) return ToUtf8(option, encoding);
     if (command.stationPath.empty()) return fallback;
-    return SystemPlatform().ReadProfileValue(command.stationPath, "Settings", key, fallback);
+    return ToUtf8(SystemPlatform().ReadProfileValue(command.stationPath, "Settings", key, fallback), encoding);
   };
   station.Category = value("Category", command.category, "A-CW");
   station.Name = value("Name", command.name, "");
@@ -108,11 +113,18 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 }
 
 bool WriteEntry(const ScoreCommand& command, const ScoreReport& report) {
-  const StationInfo station = StationOf(command, report.call);
-  const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
-  return WriteWhole(command.cabrilloPath, command.cabrilloVersion == 3
-                                              ? ComposeCabrillo3(station, *report.contestLog, report.score, createdBy)
-                                              : ComposeCabrillo(station, *report.contestLog, report.score, ""));
+  StationInfo station = StationOf(command, report.call);
+  if (command.cabrilloVersion == 3) {
+    const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
+    return WriteWhole(command.cabrilloPath, ComposeCabrillo3(station, *report.contestLog, report.score, createdBy));
+  }
+  // The plug-in's own form carries its texts in Windows-1251, as the
+  // plug-in writes them: the committee receives one encoding from both.
+  for (std::string* text : {&station.Name, &station.Address, &station.Club, &station.Email, &station.SoapBox,
+                            &station.Operators, &station.Category}) {
+    *text = Utf8ToCp1251(*text);
+  }
+  return WriteWhole(command.cabrilloPath, ComposeCabrillo(station, *report.contestLog, report.score, ""));
 }
 
 // "2012-03-05 08:00" (or with a T, or seconds) as a UTC time.
@@ -175,7 +187,7 @@ int RunCheck(const CheckCommand& command) {
       unread.push_back(name + ": cannot be read (" + read.reason() + ")");
       continue;
     }
-    LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode});
+    LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode, .encoding = *TextEncodingNamed(command.encoding)});
     if (log.format == LogFormat::kUnknown) {
       unread.push_back(name + ": not a log: " + log.error);
       continue;
@@ -236,7 +248,8 @@ int RunScore(const ScoreCommand& command) {
   if (!ReadInto(command.logPath, "log", &logBytes) || !ReadInto(command.ctyPath, "country file", &ctyBytes)) {
     return kUnreadable;
   }
-  const LogFile log = ReadLog(logBytes, {.digitalMode = command.dgMode});
+  const LogFile log =
+      ReadLog(logBytes, {.digitalMode = command.dgMode, .encoding = *TextEncodingNamed(command.encoding)});
   if (log.format == LogFormat::kUnknown) {
     std::cerr << "velmora: " << command.logPath << ": not a log: " << log.error << "\n";
     return kUsage;
@@ -307,6 +320,11 @@ int main(int argc, char** argv) {
   scoreApp->add_option("--lang", score.language, "the web page's language: en or ru")
       ->check(CLI::IsMember({"en", "ru"}))
       ->capture_default_str();
+  scoreApp->add_option("--encoding", score.encoding,
+                       "the code page of texts (names, address, soapbox) that are not UTF-8, in the log and the "
+                       "station file")
+      ->check(CLI::IsMember({"cp1251", "cp1252", "utf-8"}))
+      ->capture_default_str();
   CheckCommand check;
   CLI::App* checkApp = app.add_subcommand(
       "check",
@@ -335,6 +353,10 @@ int main(int argc, char** argv) {
                      "per entrant with its flagged QSOs and the charts of its log");
   checkApp->add_option("--lang", check.language, "the web pages' language: en or ru")
       ->check(CLI::IsMember({"en", "ru"}))
+      ->capture_default_str();
+  checkApp->add_option("--encoding", check.encoding,
+                       "the code page of the logs' texts (names, address, soapbox) that are not UTF-8")
+      ->check(CLI::IsMember({"cp1251", "cp1252", "utf-8"}))
       ->capture_default_str();
 
   try {

@@ -73,6 +73,13 @@ class Pages(unittest.TestCase):
         hostile = work / "hostile.log"
         hostile.write_bytes(HOSTILE_CABRILLO.encode("utf-8", "surrogateescape"))
         run(velmora, "score", hostile, "--html", work / "hostile.html")
+        # The plug-in's entry of a Russian operator: its texts in Windows-1251.
+        russian = work / "UA3XYZ.cbr"
+        russian.write_bytes(("START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nNAME: Иван Петров\r\n"
+                             "ADDRESS: Москва, ул. Ленина\r\nCATEGORY: A-CW\r\n"
+                             "QSO:  3520 CW 2012-03-05 0800 UA3XYZ        599 001    UA1AAA        599 001\r\n"
+                             "END-OF-LOG:\r\n").encode("cp1251"))
+        run(velmora, "score", russian, "--html", work / "russian-name.html", "--lang", "ru")
         # A simulated contest with the hostile log among the others.
         logs = work / "logs"
         run(ARGS.make_contest, logs, 40, 3000, 11)
@@ -180,6 +187,15 @@ class Pages(unittest.TestCase):
         shown = self.browser.find_element(By.TAG_NAME, "main").text
         for text in (HOSTILE_NAME, HOSTILE_CATEGORY, HOSTILE_SOAPBOX, "<B>R1DG</B>", "0<i>2"):
             self.assertIn(text, shown)
+        self.assert_clean_console(page)
+
+    def test_a_name_in_windows_1251_reads_as_russian(self):
+        page = self.work / "russian-name.html"
+        self.open(page)
+        shown = self.browser.find_element(By.TAG_NAME, "main").text
+        self.assertIn("Иван Петров", shown)
+        self.assertIn("Москва, ул. Ленина", shown)
+        self.assertNotIn("\ufffd", shown)
         self.assert_clean_console(page)
 
     def test_a_script_put_into_a_page_by_hand_is_blocked(self):

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/text_encoding.h"
 #include "tests/support/contest_log.h"
 #include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
@@ -175,6 +176,52 @@ TEST_F(ScoredLog, AHostileLogIsShownAsTextInBothLanguages) {
     EXPECT_EQ(page.find("\xff"), std::string::npos);
   }
   EXPECT_NE(ScorePage(report, log_, PageLanguage::kRussian).find("<html lang=\"ru\">"), std::string::npos);
+}
+
+// Russian operators' texts reach us in their PC's code page: the page, the
+// results' JSON and CSV show them as the operator wrote them.
+TEST(EncodedTexts, NamesInEitherCodePageReadAsWrittenOnEveryPage) {
+  const struct {
+    const char* what;
+    std::string header;  // NAME, ADDRESS and CATEGORY lines as the file holds them
+    TextEncoding encoding;
+    std::vector<std::string> shown;  // on the page, in UTF-8
+  } cases[] = {
+      {"the plug-in's entry, Windows-1251",
+       "NAME: \xC8\xE2\xE0\xED \xCF\xE5\xF2\xF0\xEE\xE2\nADDRESS: \xCC\xEE\xF1\xEA\xE2\xE0, \xF3\xEB. "
+       "\xCB\xE5\xED\xE8\xED\xE0\nCATEGORY: \xC0-CW\n",
+       TextEncoding::kCp1251, {"Иван Петров", "Москва, ул. Ленина", "А-CW"}},
+      {"UTF-8", "NAME: Иван Петров\nADDRESS: Москва, ул. Ленина\nCATEGORY: А-CW\n", TextEncoding::kCp1251,
+       {"Иван Петров", "Москва, ул. Ленина", "А-CW"}},
+      {"UTF-8 and Windows-1251 in one file", "NAME: Иван Петров\nADDRESS: \xCC\xEE\xF1\xEA\xE2\xE0\nCATEGORY: A-CW\n",
+       TextEncoding::kCp1251, {"Иван Петров", "Москва"}},
+      {"Windows-1252, told so", "NAME: Jos\xE9 M\xFCller\nCATEGORY: A-CW\n", TextEncoding::kCp1252, {"José Müller"}},
+      {"neither, told UTF-8", "NAME: \xFF\xFEIvan\nCATEGORY: A-CW\n", TextEncoding::kUtf8,
+       {"\xEF\xBF\xBD\xEF\xBF\xBDIvan"}},
+      {"markup in Windows-1251", "NAME: <b>\xC8\xE2\xE0\xED</b>\nCATEGORY: A-CW\n", TextEncoding::kCp1251,
+       {"&lt;b&gt;Иван&lt;/b&gt;"}},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = "START-OF-LOG: 2.0\nCALLSIGN: UA3XYZ\n" + c.header +
+                              "QSO:  3520 CW 2012-03-05 0800 UA3XYZ 599 001 UA1AAA 599 001\nEND-OF-LOG:\n";
+    const LogFile log = ReadLog(bytes, {.digitalMode = "", .encoding = c.encoding});
+    const ScoreReport report = ScoreLog(log, testing::InstalledCountries(), {});
+    for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
+      const std::string page = ScorePage(report, log, language);
+      ExpectOnlyOwnMarkup(page);
+      for (const std::string& text : c.shown) EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << text;
+    }
+    std::vector<CheckEntry> entries;
+    entries.push_back({"ua3xyz.log", ReadLog(bytes, {.digitalMode = "", .encoding = c.encoding})});
+    const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
+    ASSERT_EQ(result.logs.size(), 1u) << c.what;
+    const std::string category = result.logs[0].category;
+    EXPECT_TRUE(IsValidUtf8(category)) << c.what;
+    EXPECT_NE(ResultsJson(result).find("\"category\": \"" + category + "\""), std::string::npos) << c.what;
+    EXPECT_NE(ResultsCsv(result).find("UA3XYZ," + category + ","), std::string::npos) << c.what;
+    EXPECT_NE(EntrantPage(result, result.logs[0], report, PageLanguage::kRussian).find(c.shown[0]), std::string::npos)
+        << c.what;
+  }
 }
 
 TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
