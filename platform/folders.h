@@ -1,5 +1,6 @@
 // Folders for the committee's tools: the logs of a folder, the folder the
-// reports go into, and whether an output would overwrite an input.
+// reports go into, and whether an output would overwrite an input. Paths
+// and names are UTF-8 on every system.
 #pragma once
 
 #include <string>

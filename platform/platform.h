@@ -108,7 +108,14 @@ class Platform {
   static constexpr std::size_t kProfileValueLimit = 9999;
 };
 
-// The implementation for the operating system this build runs on.
+// The implementation for the operating system this build runs on. Paths
+// and profile texts are bytes as the host hands them over: on Windows in
+// the PC's ANSI code page, as the plug-in's host uses them.
 Platform& SystemPlatform();
+
+// The same with paths and profile texts in UTF-8, for the command-line
+// programs: on Windows opened through the wide (UTF-16) functions, so any
+// path works whatever the PC's code page; on POSIX SystemPlatform() itself.
+Platform& Utf8SystemPlatform();
 
 }  // namespace velmora

@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-// The folder of the running program's file, with a separator at the end;
-// "" when the system cannot say.
+// The folder of the running program's file in UTF-8, with a separator at
+// the end; "" when the system cannot say.
 std::string ProgramFolder();
 
 }  // namespace velmora

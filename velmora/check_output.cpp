@@ -6,6 +6,7 @@
 
 #include "contest/contest_modes.h"
 #include "contest/station_info.h"
+#include "contest/text_encoding.h"
 #include "velmora/page_texts.h"
 #include "velmora/score_output.h"
 
@@ -92,7 +93,10 @@ std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t 
 
 namespace {
 
-std::string CsvField(const std::string& text) {
+// A CSV cell in UTF-8, like every output: a byte that is no part of UTF-8
+// (a call or file name from another program) shows as U+FFFD.
+std::string CsvField(const std::string& bytes) {
+  const std::string text = ToUtf8(bytes, TextEncoding::kUtf8);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "contest/cabrillo.h"
 #include "contest/station_info.h"
@@ -90,7 +91,7 @@ StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
   auto value = [&](const char* key, const std::string& option, const std::string& fallback) {
     if (!option.empty()) return ToUtf8(option, encoding);
     if (command.stationPath.empty()) return fallback;
-    return ToUtf8(SystemPlatform().ReadProfileValue(command.stationPath, "Settings", key, fallback), encoding);
+    return ToUtf8(Utf8SystemPlatform().ReadProfileValue(command.stationPath, "Settings", key, fallback), encoding);
   };
   station.Category = value("Category", command.category, "A-CW");
   station.Name = value("Name", command.name, "");
@@ -105,7 +106,7 @@ StationInfo StationOf(const ScoreCommand& command, const std::string& call) {
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   std::unique_ptr<OutputFile> file;
-  Status status = SystemPlatform().CreateOutputFile(path, FileCreation::kTruncate, &file);
+  Status status = Utf8SystemPlatform().CreateOutputFile(path, FileCreation::kTruncate, &file);
   if (status.ok()) status = file->Append(bytes);
   if (status.ok()) status = file->Close();
   if (!status.ok()) std::cerr << "velmora: cannot write " << status.ToString() << "\n";
@@ -134,7 +135,7 @@ std::optional<DateTime> ParseTime(const std::string& text) {
 }
 
 bool ReadInto(const std::string& path, const char* what, std::string* bytes) {
-  const Status status = SystemPlatform().ReadFile(path, bytes);
+  const Status status = Utf8SystemPlatform().ReadFile(path, bytes);
   if (status.ok()) return true;
   std::cerr << "velmora: cannot read the " << what << " " << status.ToString() << "\n";
   return false;
@@ -182,7 +183,7 @@ int RunCheck(const CheckCommand& command) {
   std::size_t qsos = 0;
   for (const std::string& name : names) {
     std::string bytes;
-    const Status read = SystemPlatform().ReadFile(InFolder(command.logFolder, name), &bytes);
+    const Status read = Utf8SystemPlatform().ReadFile(InFolder(command.logFolder, name), &bytes);
     if (!read.ok()) {
       unread.push_back(name + ": cannot be read (" + read.reason() + ")");
       continue;
@@ -359,8 +360,14 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"cp1251", "cp1252", "utf-8"}))
       ->capture_default_str();
 
+  // Paths and texts in UTF-8 on every system: on Windows a path in any
+  // script works, whatever the PC's code page, and Russian output reads.
+  ShowUtf8OnConsole();
+  std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::ParseError& error) {
     const int code = app.exit(error);
     return code == 0 ? 0 : kUsage;

@@ -187,4 +187,6 @@ Platform& SystemPlatform() {
   return platform;
 }
 
+Platform& Utf8SystemPlatform() { return SystemPlatform(); }
+
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/stdio_file.h"
+#include "platform/win32/wide_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,15 +27,18 @@ Status LastErrorStatus(const std::string& path) {
   return Status::Failure(path, reason);
 }
 
-// Opens `path` for writing as `creation` says; others may read, write and
-// delete it meanwhile, as with the C library's own streams.
-Status OpenForWriting(const std::string& path, FileCreation creation, std::unique_ptr<OutputFile>* file) {
+// Opens `path` (UTF-8 with `utf8`, else in the ANSI code page) for writing
+// as `creation` says; others may read, write and delete it meanwhile, as
+// with the C library's own streams.
+Status OpenForWriting(const std::string& path, FileCreation creation, bool utf8, std::unique_ptr<OutputFile>* file) {
   file->reset();
-  const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      /*security=*/nullptr,
-                                      creation == FileCreation::kExclusive ? CREATE_NEW : CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, /*template=*/nullptr);
+  const DWORD disposition = creation == FileCreation::kExclusive ? CREATE_NEW : CREATE_ALWAYS;
+  const DWORD sharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle =
+      utf8 ? ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, sharing, /*security=*/nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, /*template=*/nullptr)
+           : ::CreateFileA(path.c_str(), GENERIC_WRITE, sharing, /*security=*/nullptr, disposition,
+                           FILE_ATTRIBUTE_NORMAL, /*template=*/nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastErrorStatus(path);
   const int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (descriptor < 0) {
@@ -50,35 +54,43 @@ Status OpenForWriting(const std::string& path, FileCreation creation, std::uniqu
   return Status();
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+bool IsReadOnlyFile(const std::string& path, bool utf8) {
+  const DWORD attributes = utf8 ? ::GetFileAttributesW(WideFromUtf8(path).c_str()) : ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 class Win32Platform final : public Platform {
  public:
+  // `utf8`: paths and profile texts in UTF-8, through the wide functions;
+  // otherwise in the ANSI code page, as the host hands them over.
+  explicit Win32Platform(bool utf8) : utf8_(utf8) {}
+
   Status CreateOutputFile(const std::string& path, FileCreation creation,
                           std::unique_ptr<OutputFile>* file) override {
-    return OpenForWriting(path, creation, file);
+    return OpenForWriting(path, creation, utf8_, file);
   }
 
   Status ReadFile(const std::string& path, std::string* bytes) override {
     bytes->clear();
     errno = 0;
-    ScopedFile file(std::fopen(path.c_str(), "rb"));
+    ScopedFile file(utf8_ ? ::_wfopen(WideFromUtf8(path).c_str(), L"rb") : std::fopen(path.c_str(), "rb"));
     if (!file) return ErrnoStatus(path, errno);
     return ReadWhole(file.get(), path, bytes);
   }
 
   Status RenameOver(const std::string& from, const std::string& to) override {
-    if (IsReadOnlyFile(to)) return Status::Failure(to, "the file is read-only");
-    if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return LastErrorStatus(to);
+    if (IsReadOnlyFile(to, utf8_)) return Status::Failure(to, "the file is read-only");
+    const bool moved =
+        utf8_ ? ::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+              : ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!moved) return LastErrorStatus(to);
     return Status();
   }
 
   Status RemoveFile(const std::string& path) override {
-    if (!::DeleteFileA(path.c_str())) return LastErrorStatus(path);
+    const bool deleted = utf8_ ? ::DeleteFileW(WideFromUtf8(path).c_str()) : ::DeleteFileA(path.c_str());
+    if (!deleted) return LastErrorStatus(path);
     return Status();
   }
 
@@ -98,6 +110,14 @@ class Win32Platform final : public Platform {
 
   std::string ReadProfileValue(const std::string& path, const std::string& section, const std::string& key,
                                const std::string& fallback) override {
+    if (utf8_) {
+      std::wstring value(kProfileValueLimit + 1, L'\0');
+      const DWORD length = ::GetPrivateProfileStringW(
+          WideFromUtf8(section).c_str(), WideFromUtf8(key).c_str(), WideFromUtf8(fallback).c_str(), value.data(),
+          static_cast<DWORD>(value.size()), WideFromUtf8(path).c_str());
+      value.resize(length);
+      return Utf8FromWide(value);
+    }
     std::string value(kProfileValueLimit + 1, '\0');
     const DWORD length = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(),
                                                     value.data(), static_cast<DWORD>(value.size()),
@@ -108,12 +128,17 @@ class Win32Platform final : public Platform {
 
   Status WriteProfileValue(const std::string& path, const std::string& section, const std::string& key,
                            const std::string& value) override {
-    if (IsReadOnlyFile(path)) return Status::Failure(path, "the file is read-only");
-    if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str())) {
-      return LastErrorStatus(path);
-    }
+    if (IsReadOnlyFile(path, utf8_)) return Status::Failure(path, "the file is read-only");
+    const bool written =
+        utf8_ ? ::WritePrivateProfileStringW(WideFromUtf8(section).c_str(), WideFromUtf8(key).c_str(),
+                                             WideFromUtf8(value).c_str(), WideFromUtf8(path).c_str())
+              : ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path.c_str());
+    if (!written) return LastErrorStatus(path);
     return Status();
   }
+
+ private:
+  bool utf8_;
 };
 
 }  // namespace
@@ -127,7 +152,12 @@ long long StreamLength(std::FILE* file) {
 bool CutStreamBack(std::FILE* file, long long length) { return ::_chsize_s(::_fileno(file), length) == 0; }
 
 Platform& SystemPlatform() {
-  static Win32Platform platform;
+  static Win32Platform platform(/*utf8=*/false);
+  return platform;
+}
+
+Platform& Utf8SystemPlatform() {
+  static Win32Platform platform(/*utf8=*/true);
   return platform;
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/program_folder.h"
+#include "platform/win32/wide_text.h"
 
 #include <vector>
 
@@ -9,11 +10,11 @@ namespace velmora {
 std::string ProgramFolder() {
   // Paths longer than MAX_PATH are cut without an error: grow until it fits.
   for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
-    std::vector<char> path(size);
-    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), size);
+    std::vector<wchar_t> path(size);
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), size);
     if (length == 0) return {};
     if (length < size) {
-      const std::string file(path.data(), length);
+      const std::string file = Utf8FromWide(std::wstring(path.data(), length));
       const std::size_t separator = file.find_last_of("\\/");
       return separator == std::string::npos ? std::string() : file.substr(0, separator + 1);
     }

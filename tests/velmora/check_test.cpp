@@ -75,9 +75,9 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
 }
 
-// A call or category that is not UTF-8 (another program's file) is shown
-// with U+FFFD in the results' JSON; it used to stop the check with no
-// results at all.
+// A call that is not UTF-8 (another program's file) is shown with U+FFFD
+// in the results' JSON and CSV; it used to stop the check with no results
+// at all. The category, a header text, is read as Windows-1251.
 TEST(CheckContest, ResultsJsonOfTextsThatAreNotUtf8) {
   std::vector<CheckEntry> entries;
   entries.push_back({"bad\xff.log", ReadLog("START-OF-LOG: 2.0\nCALLSIGN: UA3\xff\xfeX\nCATEGORY: A-\xff" "CW\n"
@@ -87,8 +87,9 @@ TEST(CheckContest, ResultsJsonOfTextsThatAreNotUtf8) {
   ASSERT_EQ(result.logs.size(), 1u);
   const std::string json = ResultsJson(result);
   EXPECT_NE(json.find("\"call\": \"UA3\xEF\xBF\xBD\xEF\xBF\xBDX\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"category\": \"A-\xEF\xBF\xBD" "CW\""), std::string::npos) << json;
-  EXPECT_NE(ResultsCsv(result).find("UA3\xff\xfeX"), std::string::npos);
+  EXPECT_NE(json.find("\"category\": \"A-яCW\""), std::string::npos) << json;
+  EXPECT_NE(ResultsCsv(result).find("UA3\xEF\xBF\xBD\xEF\xBF\xBDX,A-яCW,bad\xEF\xBF\xBD.log,"), std::string::npos)
+      << ResultsCsv(result);
 }
 
 // Two calls that the plug-in's file naming makes one name get two files: the
