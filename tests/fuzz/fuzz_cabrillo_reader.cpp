@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string_view token : cabrillo.tokens) Require(!token.empty(), "no empty token");
   for (const std::string digitalMode : {"", "BPSK63"}) {
     const LogFile log = ReadLog(std::string("START-OF-LOG: 3.0\n").append(bytes), {.digitalMode = digitalMode});
-    Require(log.format == LogFormat::kCabrillo, "a START-OF-LOG line makes a Cabrillo log");
+    // A Cabrillo log, or no log at all when no QSO line follows (or the
+    // bytes are binary), and then it says why.
+    Require(log.format == LogFormat::kCabrillo || (log.qsos.empty() && !log.error.empty()),
+            "a START-OF-LOG line makes a Cabrillo log or says why it is none");
     for (const LogQso& qso : log.qsos) {
       if (!qso.problem.empty()) continue;
       Require(!qso.call.empty() && !qso.band.empty(), "a usable QSO has a call and a band");
