@@ -1,5 +1,6 @@
 #include "contest/station_info.h"
 
+#include "contest/ascii.h"
 #include "contest/text_format.h"
 
 namespace velmora {
@@ -21,9 +22,7 @@ namespace {
 // CON, PRN, AUX, NUL, COM1..COM9 and LPT1..LPT9 name devices on Windows,
 // whatever the case and with any extension.
 bool IsDeviceName(std::string_view base) {
-  std::string stem(base.substr(0, base.find('.')));
-  stem = TrimWhiteSpace(stem);
-  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  const std::string stem = AsciiUpper(TrimWhiteSpace(base.substr(0, base.find('.'))));
   if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
   return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '1' &&
          stem[3] <= '9';

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
@@ -99,11 +101,10 @@ std::size_t SequenceAt(std::string_view text, std::size_t at, char32_t* characte
 }  // namespace
 
 std::optional<TextEncoding> TextEncodingNamed(std::string_view name) {
-  std::string lower;
-  for (const char c : name) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  if (lower == "cp1251" || lower == "windows-1251") return TextEncoding::kCp1251;
-  if (lower == "cp1252" || lower == "windows-1252") return TextEncoding::kCp1252;
-  if (lower == "utf-8" || lower == "utf8") return TextEncoding::kUtf8;
+  const std::string upper = AsciiUpper(name);
+  if (upper == "CP1251" || upper == "WINDOWS-1251") return TextEncoding::kCp1251;
+  if (upper == "CP1252" || upper == "WINDOWS-1252") return TextEncoding::kCp1252;
+  if (upper == "UTF-8" || upper == "UTF8") return TextEncoding::kUtf8;
   return std::nullopt;
 }
 

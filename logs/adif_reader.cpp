@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsIgnoringCase(a, b); }
 
 std::string_view FieldIn(const AdifField* first, std::size_t count, std::string_view name) {
   for (std::size_t at = 0; at < count; ++at) {

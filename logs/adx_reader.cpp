@@ -5,15 +5,13 @@
 #include <cstring>
 #include <memory>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
 bool NamedLike(const pugi::xml_node& node, const char* name) {
-  const char* own = node.name();
-  return std::strlen(own) == std::strlen(name) &&
-         std::equal(own, own + std::strlen(own), name, [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? x - 'a' + 'A' : x) == y;
-         });
+  return EqualsIgnoringCase(node.name(), name);
 }
 
 pugi::xml_node ChildLike(const pugi::xml_node& parent, const char* name) {

@@ -4,15 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
+bool SameName(std::string_view a, std::string_view b) { return EqualsIgnoringCase(a, b); }
 
 // Blanks between columns: one table lookup a byte, as every byte of a QSO
 // line is looked at.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
@@ -46,9 +48,7 @@ std::string WithCallArea(std::string_view call, char digit) {
 }  // namespace
 
 std::string NormalCall(std::string_view call) {
-  std::string normal(Trimmed(call));
-  for (char& c : normal) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return normal;
+  return AsciiUpper(Trimmed(call));
 }
 
 CountryFile ReadCountryFile(std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "contest/ascii.h"
 #include "logs/adif_reader.h"
 #include "logs/adx_reader.h"
 #include "logs/cabrillo_reader.h"
@@ -13,18 +14,12 @@
 namespace velmora {
 namespace {
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return upper;
-}
-
 bool ContainsNoCase(std::string_view text, std::string_view word) {
-  return Upper(text).find(Upper(word)) != std::string::npos;
+  return AsciiUpper(text).find(AsciiUpper(word)) != std::string::npos;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view word) {
-  return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
+  return text.size() >= word.size() && EqualsIgnoringCase(text.substr(0, word.size()), word);
 }
 
 std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "; " + b; }
@@ -170,7 +165,7 @@ LogQso FromCabrillo(const CabrilloLog& cabrillo, const CabrilloQso& line, const 
   } else if (qso.band.empty()) {
     problem = "the frequency " + std::string(token(0)) + " kHz is on no amateur band";
   } else if (qso.mode.empty()) {
-    problem = Upper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode" : "no mode";
+    problem = AsciiUpper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode" : "no mode";
   }
   qso.problem = texts.Keep(problem);
   return qso;

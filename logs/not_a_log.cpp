@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Where `word` stands in `text` from `from` on, in any case; npos if nowhere.
 std::size_t FindNoCase(std::string_view text, std::string_view word, std::size_t from = 0) {
   for (std::size_t at = from; at + word.size() <= text.size(); ++at) {
     std::size_t same = 0;
-    while (same < word.size() && Upper(text[at + same]) == word[same]) ++same;
+    while (same < word.size() && AsciiUpper(text[at + same]) == word[same]) ++same;
     if (same == word.size()) return at;
   }
   return std::string_view::npos;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 namespace {
 
@@ -19,12 +21,6 @@ constexpr BandEdge kBands[] = {
     {50000, 54000, "6"},          {70000, 71000, "4"},      {144000, 148000, "2"}, {222000, 225000, "1.25"},
     {420000, 450000, "70cm"},     {902000, 928000, "33cm"}, {1240000, 1300000, "23cm"},
 };
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return upper;
-}
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -59,10 +55,10 @@ std::int64_t BandEdgeKilohertz(std::string_view band) {
 }
 
 std::string AdifBand(std::string_view band) {
-  const std::string upper = Upper(Trimmed(band));
+  const std::string upper = AsciiUpper(Trimmed(band));
   if (upper.size() > 2 && upper.ends_with("CM")) {
     for (const BandEdge& edge : kBands) {
-      if (Upper(edge.name) == upper) return edge.name;
+      if (AsciiUpper(edge.name) == upper) return edge.name;
     }
     return {};
   }
@@ -99,8 +95,8 @@ std::optional<std::int64_t> CabrilloKilohertz(std::string_view text) {
 }
 
 std::string AdifMode(std::string_view mode, std::string_view submode) {
-  const std::string upper = Upper(Trimmed(mode));
-  const std::string sub = Upper(Trimmed(submode));
+  const std::string upper = AsciiUpper(Trimmed(mode));
+  const std::string sub = AsciiUpper(Trimmed(submode));
   if (upper == "CW") return "CW";
   if (upper == "SSB" || upper == "USB" || upper == "LSB") return "SSB";
   const std::string rate = upper == "PSK" ? sub : upper;
@@ -111,7 +107,7 @@ std::string AdifMode(std::string_view mode, std::string_view submode) {
 }
 
 std::string CabrilloMode(std::string_view code, std::string_view digitalMode) {
-  const std::string upper = Upper(Trimmed(code));
+  const std::string upper = AsciiUpper(Trimmed(code));
   if (upper == "CW") return "CW";
   if (upper == "PH") return "SSB";
   if (upper == "PS") return "BPSK31";

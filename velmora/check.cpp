@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "contest/ascii.h"
 #include "contest/band_list.h"
 #include "contest/contest_modes.h"
 #include "contest/station_info.h"
@@ -483,13 +484,6 @@ class Checker {
 }  // namespace
 
 std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls) {
-  // Windows and macOS file systems ignore case: so does the comparison.
-  const auto folded = [](std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-  };
   const auto hashed = [](std::string_view call) {
     std::uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : call) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -497,19 +491,20 @@ std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls)
     std::snprintf(hex, sizeof hex, "~%08x", hash);
     return std::string(hex);
   };
+  // Windows and macOS file systems ignore case: so do the comparisons.
   std::vector<std::string> bases;
   std::map<std::string, int> uses;
   for (const std::string& call : calls) {
     bases.push_back(FileBaseOf(call));
-    ++uses[folded(bases.back())];
+    ++uses[AsciiUpper(bases.back())];
   }
   for (std::size_t at = 0; at < calls.size(); ++at) {
-    if (uses[folded(bases[at])] > 1 && bases[at] != calls[at]) bases[at] += hashed(calls[at]);
+    if (uses[AsciiUpper(bases[at])] > 1 && bases[at] != calls[at]) bases[at] += hashed(calls[at]);
   }
   // Two hashes alike, or two calls that differ only in case: numbered.
   std::map<std::string, int> taken;
   for (std::string& base : bases) {
-    const int seen = taken[folded(base)]++;
+    const int seen = taken[AsciiUpper(base)]++;
     if (seen > 0) base += "~" + std::to_string(seen + 1);
   }
   return bases;

@@ -173,11 +173,11 @@ LoggedQso StationToCheck(const char* call, const char* dxccPrefix, const char* b
   return qso;
 }
 
-namespace {
-
-std::string AdifField(const char* name, const std::string& data) {
+std::string AdifText(const char* name, const std::string& data) {
   return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
 }
+
+namespace {
 
 // Calendar text of a host day count, to the second.
 std::string TimeText(double days, const char* pattern) {
@@ -187,21 +187,21 @@ std::string TimeText(double days, const char* pattern) {
 }  // namespace
 
 std::string ContestLogAsAdif(const std::vector<LoggedQso>& log, const std::string& ownCall) {
-  std::string adif = "Generated contest log\n" + AdifField("STATION_CALLSIGN", ownCall) + "\n<EOH>\n";
+  std::string adif = "Generated contest log\n" + AdifText("STATION_CALLSIGN", ownCall) + "\n<EOH>\n";
   adif.reserve(log.size() * 220);
   for (const LoggedQso& qso : log) {
     char mhz[32];
     std::snprintf(mhz, sizeof mhz, "%u.%06u", qso.freqHz / 1000000, qso.freqHz % 1000000);
-    adif += AdifField("CALL", qso.call) + AdifField("BAND", qso.band + "m") + AdifField("FREQ", mhz);
+    adif += AdifText("CALL", qso.call) + AdifText("BAND", qso.band + "m") + AdifText("FREQ", mhz);
     if (qso.mode.rfind("BPSK", 0) == 0) {
-      adif += AdifField("MODE", "PSK") + AdifField("SUBMODE", qso.mode == "BPSK62" ? "PSK63" : qso.mode.substr(1));
+      adif += AdifText("MODE", "PSK") + AdifText("SUBMODE", qso.mode == "BPSK62" ? "PSK63" : qso.mode.substr(1));
     } else {
-      adif += AdifField("MODE", qso.mode);
+      adif += AdifText("MODE", qso.mode);
     }
-    adif += AdifField("QSO_DATE", TimeText(qso.days, "%Y%m%d")) + AdifField("TIME_ON", TimeText(qso.days, "%H%M%S"));
-    adif += AdifField("RST_SENT", qso.rstSent) + AdifField("RST_RCVD", qso.rstRcvd);
-    if (!qso.exchSent.empty()) adif += AdifField("STX_STRING", qso.exchSent);
-    if (!qso.exchRcvd.empty()) adif += AdifField("SRX_STRING", qso.exchRcvd);
+    adif += AdifText("QSO_DATE", TimeText(qso.days, "%Y%m%d")) + AdifText("TIME_ON", TimeText(qso.days, "%H%M%S"));
+    adif += AdifText("RST_SENT", qso.rstSent) + AdifText("RST_RCVD", qso.rstRcvd);
+    if (!qso.exchSent.empty()) adif += AdifText("STX_STRING", qso.exchSent);
+    if (!qso.exchRcvd.empty()) adif += AdifText("SRX_STRING", qso.exchRcvd);
     adif += "<EOR>\n";
   }
   return adif;

@@ -51,6 +51,9 @@ std::vector<LoggedQso> GenerateContestLog(std::size_t count, std::uint32_t seed 
 std::string ContestLogAsAdif(const std::vector<LoggedQso>& log, const std::string& ownCall);
 std::string ContestLogAsCabrillo(const std::vector<LoggedQso>& log, const std::string& ownCall);
 
+// One ADIF field: "<CALL:6>UA3ABC".
+std::string AdifText(const char* name, const std::string& data);
+
 // A station as the call check is asked about it (no time, reports or exchanges).
 LoggedQso StationToCheck(const char* call, const char* dxccPrefix, const char* band, const char* mode = "CW");
 

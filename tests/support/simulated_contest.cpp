@@ -63,10 +63,6 @@ struct Line {
   Event mine = Event::kNone, theirs = Event::kNone;  // this side's error, the other side's
 };
 
-std::string AdifField(const char* name, const std::string& data) {
-  return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
-}
-
 // The call with two neighbouring letters of its suffix swapped, past the
 // first one (which with the digit names a Russian region), or empty when
 // the suffix has no such pair.
@@ -276,7 +272,7 @@ SimulatedContest SimulateContest(const SimulationSize& size) {
     log.file = station.call + (station.format == Format::kAdif ? ".adi" : ".log");
     log.clockOffsetMinutes = station.clockMinutes;
     log.text = station.format == Format::kAdif
-                   ? "Simulated contest log\r\n" + AdifField("STATION_CALLSIGN", station.call) + "\r\n<EOH>\r\n"
+                   ? "Simulated contest log\r\n" + AdifText("STATION_CALLSIGN", station.call) + "\r\n<EOH>\r\n"
                    : std::string("START-OF-LOG: ") + (station.format == Format::kCabrillo3 ? "3.0" : "2.0") +
                          "\r\nCONTEST: VELMORA\r\nCALLSIGN: " + station.call + "\r\nCATEGORY: A-CW\r\n";
     for (const Line& line : own) {
@@ -284,11 +280,11 @@ SimulatedContest SimulateContest(const SimulationSize& size) {
       const Mode& mode = kModes[line.mode];
       const char* rst = mode.code2[0] == 'P' && mode.code2[1] == 'H' ? "59" : "599";
       if (station.format == Format::kAdif) {
-        log.text += AdifField("CALL", line.call) + AdifField("BAND", std::string(kBands[line.band].name) + "m") +
-                    AdifField("MODE", mode.adif) + (mode.bpsk ? AdifField("SUBMODE", mode.adifSubmode) : "") +
-                    AdifField("QSO_DATE", time.Format("%Y%m%d")) + AdifField("TIME_ON", time.Format("%H%M%S")) +
-                    AdifField("RST_SENT", rst) + AdifField("RST_RCVD", rst) + AdifField("STX_STRING", line.sent) +
-                    AdifField("SRX_STRING", line.received) + "<EOR>\r\n";
+        log.text += AdifText("CALL", line.call) + AdifText("BAND", std::string(kBands[line.band].name) + "m") +
+                    AdifText("MODE", mode.adif) + (mode.bpsk ? AdifText("SUBMODE", mode.adifSubmode) : "") +
+                    AdifText("QSO_DATE", time.Format("%Y%m%d")) + AdifText("TIME_ON", time.Format("%H%M%S")) +
+                    AdifText("RST_SENT", rst) + AdifText("RST_RCVD", rst) + AdifText("STX_STRING", line.sent) +
+                    AdifText("SRX_STRING", line.received) + "<EOR>\r\n";
       } else {
         char text[160];
         std::snprintf(text, sizeof text, "QSO: %5d %s %s %-13s %-3s %s    %-13s %-3s %s\r\n", kBands[line.band].kHz,

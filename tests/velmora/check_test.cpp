@@ -7,6 +7,7 @@
 
 #include "contest/contest_modes.h"
 #include "contest/summary.h"
+#include "tests/support/contest_log.h"
 #include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
 #include "velmora/check_output.h"
@@ -113,9 +114,7 @@ TEST(EntrantFileBases, DistinctAndStableForCallsThatNameOneFile) {
 
 // A log as a logger writes ADIF: times to the second.
 std::string AdifLog(const std::string& call, const std::vector<std::array<std::string, 4>>& qsos) {
-  auto field = [](const char* name, const std::string& data) {
-    return "<" + std::string(name) + ":" + std::to_string(data.size()) + ">" + data;
-  };
+  const auto field = testing::AdifText;
   std::string text = field("STATION_CALLSIGN", call) + "\n<EOH>\n";
   for (const auto& [call2, date, time, exchanges] : qsos) {
     text += field("CALL", call2) + field("BAND", "80m") + field("MODE", "CW") + field("QSO_DATE", date) +
