@@ -7,7 +7,8 @@
 # simulated contest and writes its results as web pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh
+. scripts/lib.sh
+install_packages
 cmake --preset win32
 cmake --build --preset win32
 rm -rf dist

@@ -9,10 +9,9 @@ cd "$(dirname "$0")/.."
 version=$(scripts/project-version.sh)
 package=dist/velmora_${version}_amd64.deb
 [ -f "$package" ] || { echo "check-debian-package: no $package: run scripts/release.sh first" >&2; exit 1; }
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO=sudo
-trap '$SUDO apt-get remove -y -q velmora >/dev/null 2>&1 || true' EXIT
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "./$package" >/dev/null
+. scripts/lib.sh
+trap 'as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q velmora >/dev/null 2>&1 || true' EXIT
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$package" >/dev/null
 /usr/bin/velmora --version
 /usr/bin/velmora score examples/UA3XYZ.adi --start "2012-03-05 08:00" --end "2012-03-06 08:00" --scp "" > build/installed-report.txt
 if ! cmp -s build/installed-report.txt tests/velmora/example_report.txt; then
@@ -23,7 +22,7 @@ if ! cmp -s /usr/share/doc/velmora/copyright LICENSE; then
   echo "check-debian-package: /usr/share/doc/velmora/copyright is not the project's LICENSE" >&2
   exit 1
 fi
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y -q velmora >/dev/null
+as_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q velmora >/dev/null
 trap - EXIT
 if [ -e /usr/bin/velmora ]; then
   echo "check-debian-package: /usr/bin/velmora is still there after removal" >&2

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build and the tests use, and any package
 # named on the command line, and fetches the pugixml source the Windows
-# builds compile. Safe to repeat.
+# builds compile. Safe to repeat. The scripts call it through
+# install_packages (scripts/lib.sh), which runs it once per command.
 set -euo pipefail
+. "$(dirname "$0")/lib.sh"
 # clang brings libFuzzer only with libclang-rt-14-dev (a mere recommendation).
 # hamradio-files: the country file cty.dat and the super-check list MASTER.SCP.
 # chromium, chromium-driver, python3-selenium: the web pages opened headless.
@@ -17,11 +19,10 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+  dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
+  as_root apt-get update -q
+  # Through env: sudo drops the caller's environment.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 # The one source package the Windows builds compile: pugixml.
 "$(dirname "$0")/fetch-pugixml-source.sh"

@@ -10,23 +10,14 @@
 # repeat; the first run takes about two minutes, most of it the prefix.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 fail() {
   echo "prepare-wine32: FAILED: $*" >&2
   exit 1
 }
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
-  else
-    echo "prepare-wine32: this step needs root or sudo: $*" >&2
-    return 1
-  fi
-}
 
-scripts/install-packages.sh qemu-user ||
+install_packages qemu-user ||
   fail "installing the Debian packages (qemu-user, wine32:i386 and the build's own)"
 
 binfmt=/proc/sys/fs/binfmt_misc

@@ -17,7 +17,8 @@
 # extra attributes; CPack dates the package's archive members by it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh zip dpkg-dev
+. scripts/lib.sh
+install_packages zip dpkg-dev
 if [ "${VELMORA_RELEASE_SKIP_BUILD:-}" != 1 ]; then
   scripts/build.sh
 fi

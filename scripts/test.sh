@@ -8,7 +8,10 @@
 # prepares what it needs first (root steps as root or through sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh qemu-user
+. scripts/lib.sh
+# Every package of the stages below at once (prepare-wine32.sh: qemu-user;
+# release.sh: zip, dpkg-dev), so that they find them installed.
+install_packages qemu-user zip dpkg-dev
 
 stage_start=$SECONDS
 stage() {
