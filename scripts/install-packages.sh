@@ -8,7 +8,8 @@ set -euo pipefail
 # clang brings libFuzzer only with libclang-rt-14-dev (a mere recommendation).
 # hamradio-files: the country file cty.dat and the super-check list MASTER.SCP.
 # chromium, chromium-driver, python3-selenium: the web pages opened headless.
-packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev
+# gcovr: the coverage figures of scripts/coverage.sh.
+packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev gcovr
           hamradio-files libcli11-dev nlohmann-json3-dev libpugixml-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick
