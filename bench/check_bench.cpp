@@ -11,8 +11,8 @@
 
 #include "tests/support/installed_countries.h"
 #include "tests/support/simulated_contest.h"
-#include "velmora/check.h"
-#include "velmora/check_output.h"
+#include "scoring/check.h"
+#include "reports/check_output.h"
 
 namespace velmora::bench {
 namespace {

@@ -16,8 +16,8 @@
 #include "logs/log_file.h"
 #include "tests/support/contest_log.h"
 #include "tests/support/installed_countries.h"
-#include "velmora/score.h"
-#include "velmora/score_page.h"
+#include "scoring/score.h"
+#include "reports/score_page.h"
 
 namespace velmora::bench {
 namespace {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "contest/date_time.h"
 #include "platform/status.h"
@@ -106,7 +107,32 @@ class Platform {
                                    const std::string& key, const std::string& value) = 0;
 
   static constexpr std::size_t kProfileValueLimit = 9999;
+
+  // The names of the regular files directly in `folder`, sorted, so that a
+  // run over the same folder reads the same files in the same order. On
+  // failure (missing, not a folder, unreadable) *names is empty.
+  virtual Status ListFiles(const std::string& folder, std::vector<std::string>* names) = 0;
+
+  // Makes `folder` and any missing parent; an existing folder is fine. Fails
+  // when something else stands in the way or the parent cannot be written.
+  virtual Status MakeFolder(const std::string& folder) = 0;
+
+  // True when both paths name one existing file or folder (through links,
+  // relative parts and, on Windows, another spelling); false when either is
+  // missing or the system cannot tell.
+  virtual bool AreSameFile(const std::string& a, const std::string& b) = 0;
+
+  // The folder of the running program's file, with a separator at the end,
+  // for the data files shipped beside it; "" when the system cannot say.
+  virtual std::string ProgramFolder() = 0;
+
+  // Whether standard error is a terminal (a console on Windows), where
+  // progress lines may go; false for a file or a pipe.
+  virtual bool StandardErrorIsTerminal() = 0;
 };
+
+// `folder` and `name` joined with the system's separator.
+std::string InFolder(const std::string& folder, const std::string& name);
 
 // The implementation for the operating system this build runs on. Paths
 // and profile texts are bytes as the host hands them over: on Windows in

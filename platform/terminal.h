@@ -1,14 +1,11 @@
-// The command line and the console of a command-line program: progress
-// lines go to standard error only when it is a terminal, never into a file
-// or a pipe; arguments and output are UTF-8 on every system.
+// The command line and the console of a command-line program, set up once
+// in its main(): arguments and output are UTF-8 on every system.
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace velmora {
-
-bool StandardErrorIsTerminal();
 
 // The program's arguments in UTF-8: on Windows read again from the wide
 // command line (the narrow `argv` holds only what the PC's code page can);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/disk_folders.h"
 #include "platform/platform.h"
 #include "platform/profile_text.h"
 #include "platform/stdio_file.h"
@@ -162,6 +163,15 @@ class PosixPlatform final : public Platform {
     if (!status.ok() && out) ::unlink(OsPath(temporary).c_str());
     return status;
   }
+
+  // The command-line tools name folders the POSIX way already.
+  Status ListFiles(const std::string& folder, std::vector<std::string>* names) override {
+    return ListDiskFiles(folder, names);
+  }
+  Status MakeFolder(const std::string& folder) override { return MakeDiskFolder(folder); }
+  bool AreSameFile(const std::string& a, const std::string& b) override { return AreSameDiskFile(a, b); }
+  std::string ProgramFolder() override { return RunningProgramFolder(); }
+  bool StandardErrorIsTerminal() override { return StandardErrorIsConsole(); }
 
  private:
   static std::string Limit(std::string value) {

@@ -1,4 +1,4 @@
-#include "platform/program_folder.h"
+#include "platform/disk_folders.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-std::string ProgramFolder() {
+std::string RunningProgramFolder() {
   std::array<char, 4096> path{};
   const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};

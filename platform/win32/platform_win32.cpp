@@ -4,6 +4,7 @@
 #include <io.h>
 #include <sys/stat.h>
 
+#include "platform/disk_folders.h"
 #include "platform/platform.h"
 #include "platform/stdio_file.h"
 #include "platform/win32/wide_text.h"
@@ -137,7 +138,24 @@ class Win32Platform final : public Platform {
     return Status();
   }
 
+  Status ListFiles(const std::string& folder, std::vector<std::string>* names) override {
+    const Status listed = ListDiskFiles(Utf8Path(folder), names);
+    for (std::string& name : *names) name = OwnPath(name);
+    return listed;
+  }
+  Status MakeFolder(const std::string& folder) override { return MakeDiskFolder(Utf8Path(folder)); }
+  bool AreSameFile(const std::string& a, const std::string& b) override {
+    return AreSameDiskFile(Utf8Path(a), Utf8Path(b));
+  }
+  std::string ProgramFolder() override { return OwnPath(RunningProgramFolder()); }
+  bool StandardErrorIsTerminal() override { return StandardErrorIsConsole(); }
+
  private:
+  // The folder operations work in UTF-8; the host's paths are in the ANSI
+  // code page.
+  std::string Utf8Path(const std::string& path) const { return utf8_ ? path : Utf8FromWide(WideFromAnsi(path)); }
+  std::string OwnPath(const std::string& path) const { return utf8_ ? path : AnsiFromWide(WideFromUtf8(path)); }
+
   bool utf8_;
 };
 

@@ -1,13 +1,13 @@
 #include <windows.h>
 
-#include "platform/program_folder.h"
+#include "platform/disk_folders.h"
 #include "platform/win32/wide_text.h"
 
 #include <vector>
 
 namespace velmora {
 
-std::string ProgramFolder() {
+std::string RunningProgramFolder() {
   // Paths longer than MAX_PATH are cut without an error: grow until it fits.
   for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
     std::vector<wchar_t> path(size);

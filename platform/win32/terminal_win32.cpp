@@ -1,13 +1,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/disk_folders.h"
 #include "platform/terminal.h"
 #include "platform/win32/wide_text.h"
 
 namespace velmora {
 
 // A console, not a file or a pipe (GetConsoleMode fails for those).
-bool StandardErrorIsTerminal() {
+bool StandardErrorIsConsole() {
   DWORD mode = 0;
   return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }

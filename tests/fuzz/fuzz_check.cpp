@@ -15,9 +15,9 @@
 #include "logs/country_file.h"
 #include "logs/log_file.h"
 #include "tests/fuzz/require.h"
-#include "velmora/check.h"
-#include "velmora/check_output.h"
-#include "velmora/results_page.h"
+#include "scoring/check.h"
+#include "reports/check_output.h"
+#include "reports/results_page.h"
 
 namespace {
 

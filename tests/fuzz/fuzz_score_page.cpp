@@ -10,9 +10,9 @@
 #include "logs/country_file.h"
 #include "logs/log_file.h"
 #include "tests/fuzz/require.h"
-#include "velmora/html_text.h"
-#include "velmora/score.h"
-#include "velmora/score_page.h"
+#include "reports/html_text.h"
+#include "scoring/score.h"
+#include "reports/score_page.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
-#include "platform/folders.h"
 #include "platform/platform.h"
 #include "tests/support/scratch_folder.h"
 
@@ -105,13 +105,44 @@ TEST(Folders, TheSameFileUnderAnotherSpelling) {
   ScratchFolder folder;
   folder.Write("log.adi", "log");
   folder.Write("other.adi", "log");
-  ASSERT_TRUE(MakeFolder("logs").ok());
-  EXPECT_TRUE(AreSameFile("log.adi", "./log.adi"));
-  EXPECT_TRUE(AreSameFile("log.adi", InFolder("logs", "../log.adi")));
-  EXPECT_TRUE(AreSameFile("logs", "logs/."));
-  EXPECT_FALSE(AreSameFile("log.adi", "other.adi"));  // equal bytes are not the same file
-  EXPECT_FALSE(AreSameFile("log.adi", "missing.adi"));
-  EXPECT_FALSE(AreSameFile("missing.adi", "missing.adi"));
+  Platform& os = Utf8SystemPlatform();
+  ASSERT_TRUE(os.MakeFolder("logs").ok());
+  EXPECT_TRUE(os.AreSameFile("log.adi", "./log.adi"));
+  EXPECT_TRUE(os.AreSameFile("log.adi", InFolder("logs", "../log.adi")));
+  EXPECT_TRUE(os.AreSameFile("logs", "logs/."));
+  EXPECT_FALSE(os.AreSameFile("log.adi", "other.adi"));  // equal bytes are not the same file
+  EXPECT_FALSE(os.AreSameFile("log.adi", "missing.adi"));
+  EXPECT_FALSE(os.AreSameFile("missing.adi", "missing.adi"));
+}
+
+TEST(Folders, ListsRegularFilesSortedAndMakesNestedFolders) {
+  ScratchFolder folder;
+  Platform& os = Utf8SystemPlatform();
+  ASSERT_TRUE(os.MakeFolder(InFolder("logs", "inner")).ok());
+  ASSERT_TRUE(os.MakeFolder("logs").ok());  // existing: fine
+  folder.Write("logs/ua3xyz.adi", "a");
+  folder.Write("logs/RA3ABC.log", "b");
+  std::unique_ptr<OutputFile> cyrillic;  // through the platform: a UTF-8 name on every system
+  ASSERT_TRUE(
+      os.CreateOutputFile(InFolder("logs", "\xd0\xbb\xd0\xbe\xd0\xb3.cbr"), FileCreation::kTruncate, &cyrillic).ok());
+  ASSERT_TRUE(cyrillic->Close().ok());
+  std::vector<std::string> names{"left over"};
+  ASSERT_TRUE(os.ListFiles("logs", &names).ok());
+  EXPECT_EQ(names, (std::vector<std::string>{"RA3ABC.log", "ua3xyz.adi", "\xd0\xbb\xd0\xbe\xd0\xb3.cbr"}));
+
+  names = {"left over"};
+  const Status missing = os.ListFiles("nowhere", &names);
+  EXPECT_FALSE(missing.ok());
+  EXPECT_EQ(missing.path(), "nowhere");
+  EXPECT_TRUE(names.empty());
+  const Status blocked = os.MakeFolder(InFolder(InFolder("logs", "ua3xyz.adi"), "out"));  // a file in the way
+  EXPECT_FALSE(blocked.ok());
+  EXPECT_NE(blocked.ToString().find("ua3xyz.adi"), std::string::npos);
+
+  const std::string program = os.ProgramFolder();
+  ASSERT_FALSE(program.empty());
+  EXPECT_TRUE(program.back() == '/' || program.back() == '\\');
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(std::u8string(program.begin(), program.end()))));
 }
 
 TEST(SystemPlatform, UtcClockAgreesWithTheSystemClock) {

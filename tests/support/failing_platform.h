@@ -19,11 +19,13 @@
 
 namespace velmora::testing {
 
-enum class FileOperation { kCreate, kAppend, kAppendWhole, kFlush, kClose, kRead, kRename, kRemove, kProfileWrite };
+enum class FileOperation {
+  kCreate, kAppend, kAppendWhole, kFlush, kClose, kRead, kRename, kRemove, kProfileWrite, kList, kMakeFolder
+};
 inline constexpr FileOperation kFileOperations[] = {
-    FileOperation::kCreate, FileOperation::kAppend, FileOperation::kAppendWhole,
-    FileOperation::kFlush,  FileOperation::kClose,  FileOperation::kRead,
-    FileOperation::kRename, FileOperation::kRemove, FileOperation::kProfileWrite};
+    FileOperation::kCreate, FileOperation::kAppend,       FileOperation::kAppendWhole, FileOperation::kFlush,
+    FileOperation::kClose,  FileOperation::kRead,         FileOperation::kRename,      FileOperation::kRemove,
+    FileOperation::kProfileWrite, FileOperation::kList, FileOperation::kMakeFolder};
 
 enum class Failure {
   kRefused,     // the operation fails and changes nothing
@@ -89,6 +91,23 @@ class FailingPlatform : public Platform {
     if (Strikes(FileOperation::kProfileWrite)) return Status::Failure(path, "injected: cannot write");
     return inner_.WriteProfileValue(path, section, key, value);
   }
+
+  Status ListFiles(const std::string& folder, std::vector<std::string>* names) override {
+    if (Strikes(FileOperation::kList)) {
+      names->clear();
+      return Status::Failure(folder, "injected: cannot list");
+    }
+    return inner_.ListFiles(folder, names);
+  }
+
+  Status MakeFolder(const std::string& folder) override {
+    if (Strikes(FileOperation::kMakeFolder)) return Status::Failure(folder, "injected: cannot make");
+    return inner_.MakeFolder(folder);
+  }
+
+  bool AreSameFile(const std::string& a, const std::string& b) override { return inner_.AreSameFile(a, b); }
+  std::string ProgramFolder() override { return inner_.ProgramFolder(); }
+  bool StandardErrorIsTerminal() override { return inner_.StandardErrorIsTerminal(); }
 
  private:
   bool Strikes(FileOperation operation) {

@@ -26,6 +26,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> startedPrograms;
   std::vector<std::string> messages;
   int openFiles = 0;  // output files created and not yet closed
+  std::string programFolder;     // where the running program lies
+  bool terminal = false;         // whether standard error is a terminal
 
   Status CreateOutputFile(const std::string& path, FileCreation creation,
                           std::unique_ptr<OutputFile>* file) override {
@@ -84,9 +86,32 @@ class FakePlatform : public Platform {
     return Status();
   }
 
+  Status ListFiles(const std::string& folder, std::vector<std::string>* names) override {
+    names->clear();
+    if (!folders.count(folder)) return Status::NotFound(folder, "No such file or directory");
+    for (const auto& [path, bytes] : files) {
+      if (Folder(path) == folder) names->push_back(path.substr(folder.empty() ? 0 : folder.size() + 1));
+    }
+    return Status();
+  }
+
+  Status MakeFolder(const std::string& folder) override {
+    if (unwritable.count(folder) || files.count(folder)) return Status::Failure(folder, "Permission denied");
+    for (std::string made = folder; !made.empty(); made = Folder(made)) folders.insert(made);
+    return Status();
+  }
+
+  bool AreSameFile(const std::string& a, const std::string& b) override {
+    return a == b && (files.count(a) || folders.count(a));
+  }
+
+  std::string ProgramFolder() override { return programFolder; }
+  bool StandardErrorIsTerminal() override { return terminal; }
+
  private:
+  // Either separator: the host writes backslashes, the tools' InFolder the system's own.
   static std::string Folder(const std::string& path) {
-    const auto slash = path.find_last_of('\\');
+    const auto slash = path.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
   }
 

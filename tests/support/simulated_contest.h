@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "velmora/check.h"
+#include "scoring/check.h"
 
 namespace velmora::testing {
 

@@ -1,0 +1,180 @@
+// The commands of the velmora program against the fake platform: what they
+// read and write, what they say, and how each failure of a file or folder
+// ends, without a process or a disk.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/failing_platform.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/installed_countries.h"
+#include "velmora/check_command.h"
+#include "velmora/score_command.h"
+
+namespace velmora {
+namespace {
+
+using testing::FailingPlatform;
+using testing::FakePlatform;
+using testing::FileOperation;
+
+std::string CabrilloLog(const std::string& call, const std::vector<std::string>& qsos) {
+  std::string text = "START-OF-LOG: 2.0\nCALLSIGN: " + call + "\nCATEGORY: A-CW\n";
+  for (const std::string& qso : qsos) text += "QSO: " + qso + "\n";
+  return text + "END-OF-LOG:\n";
+}
+
+// A disk with the country file and a folder of two logs and a stray file.
+FakePlatform ContestDisk() {
+  FakePlatform disk;
+  std::ifstream cty(testing::kInstalledCountryFile, std::ios::binary);
+  disk.files["cty.dat"] = std::string(std::istreambuf_iterator<char>(cty), {});
+  disk.folders.insert("logs");
+  disk.files["logs/UA3ABC.log"] = CabrilloLog("UA3ABC", {" 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001",
+                                                          " 3550 CW 2012-03-05 0841 UA3ABC 599 002 UA1AAA 599 002"});
+  disk.files["logs/UA1AAA.log"] = CabrilloLog("UA1AAA", {" 3550 CW 2012-03-05 0811 UA1AAA 599 001 UA3ABC 599 001"});
+  disk.files["logs/notes.txt"] = "see you in the next contest\n";
+  return disk;
+}
+
+struct CommandRun {
+  int code = -1;
+  std::string out, err;
+};
+
+CommandRun Score(Platform& os, ScoreCommand command) {
+  std::ostringstream out, err;
+  CommandContext context{os, out, err};
+  command.ctyPath = "cty.dat";
+  CommandRun run;
+  run.code = RunScore(command, context);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+CommandRun Check(Platform& os, CheckCommand command) {
+  std::ostringstream out, err;
+  CommandContext context{os, out, err};
+  command.ctyPath = "cty.dat";
+  CommandRun run;
+  run.code = RunCheck(command, context);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+TEST(ScoreCommand, ReadsTheLogAndWritesTheEntryAndThePageThroughThePlatform) {
+  FakePlatform disk = ContestDisk();
+  disk.files["KORVA.ini"] = "[Settings]\r\nName=Ivan\r\nCategory=B-SSB\r\n";
+  const CommandRun run = Score(disk, {.logPath = "logs/UA3ABC.log", .htmlPath = "page.html", .language = "ru",
+                               .cabrilloPath = "entry.cbr", .stationPath = "KORVA.ini"});
+  EXPECT_EQ(run.code, kScored) << run.err;
+  EXPECT_NE(run.out.find("Contestant: UA3ABC"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("QSOs in the file: 2, counted: 2"), std::string::npos) << run.out;
+  EXPECT_EQ(disk.files["entry.cbr"].rfind("START-OF-LOG: 2.0", 0), 0u);
+  EXPECT_NE(disk.files["entry.cbr"].find("NAME: Ivan"), std::string::npos) << disk.files["entry.cbr"];
+  EXPECT_NE(disk.files["entry.cbr"].find("CATEGORY: B-SSB"), std::string::npos) << disk.files["entry.cbr"];
+  EXPECT_NE(disk.files["page.html"].find("<html lang=\"ru\""), std::string::npos);
+  EXPECT_EQ(disk.openFiles, 0);
+
+  const CommandRun json = Score(disk, {.logPath = "logs/UA3ABC.log", .json = true});
+  EXPECT_EQ(json.code, kScored);
+  EXPECT_EQ(json.out.rfind("{", 0), 0u) << json.out;
+}
+
+TEST(ScoreCommand, EachFailureHasItsCodeAndSaysWhichFile) {
+  struct Case {
+    const char* what;
+    ScoreCommand command;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing log", {.logPath = "logs/none.log"}, kUnreadable, "cannot read the log logs/none.log"},
+      {"not a log", {.logPath = "logs/notes.txt"}, kUsage, "velmora: logs/notes.txt: not a log: "},
+      {"page over the log", {.logPath = "logs/UA1AAA.log", .htmlPath = "logs/UA1AAA.log"}, kUsage,
+       "--html logs/UA1AAA.log is the log itself"},
+      {"entry over the log", {.logPath = "logs/UA1AAA.log", .cabrilloPath = "logs/UA1AAA.log"}, kUsage,
+       "--cabrillo logs/UA1AAA.log is the log itself"},
+      {"page over the entry", {.logPath = "logs/UA1AAA.log", .htmlPath = "x.cbr", .cabrilloPath = "x.cbr"}, kUsage,
+       "--html and --cabrillo name the same file x.cbr"},
+      {"entry in no folder", {.logPath = "logs/UA1AAA.log", .cabrilloPath = "gone/x.cbr"}, kUnreadable,
+       "cannot write gone/x.cbr"},
+      {"no time", {.logPath = "logs/UA1AAA.log", .start = "soon"}, kUsage, "--start \"soon\" is not a UTC time"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform disk = ContestDisk();
+    const std::string logBefore = disk.files["logs/UA1AAA.log"];
+    const CommandRun run = Score(disk, c.command);
+    EXPECT_EQ(run.code, c.code) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_EQ(disk.files["logs/UA1AAA.log"], logBefore) << c.what;
+  }
+}
+
+TEST(CheckCommand, ChecksTheFolderAndWritesEveryOutput) {
+  FakePlatform disk = ContestDisk();
+  const CommandRun run = Check(disk, {.logFolder = "logs", .outFolder = "out/check", .html = true});
+  EXPECT_EQ(run.code, kScored) << run.err;
+  EXPECT_EQ(run.out, "2 logs checked, 1 not checked; results in out/check/index.html\n");
+  EXPECT_EQ(run.err, "velmora: not checked: notes.txt: not a log: " +
+                         run.err.substr(run.err.find("not a log: ") + 11));
+  for (const char* file : {"results.csv", "results.json", "index.html", "UA3ABC.ubn", "UA1AAA.ubn", "UA3ABC.html",
+                           "UA1AAA.html"}) {
+    EXPECT_TRUE(disk.files.count(std::string("out/check/") + file)) << file;
+  }
+  EXPECT_NE(disk.files["out/check/results.csv"].find("UA3ABC"), std::string::npos);
+  EXPECT_EQ(disk.openFiles, 0);
+}
+
+TEST(CheckCommand, ProgressOnlyOnATerminal) {
+  FakePlatform disk = ContestDisk();
+  disk.terminal = true;
+  const CommandRun shown = Check(disk, {.logFolder = "logs", .outFolder = "out"});
+  EXPECT_NE(shown.err.find("\rvelmora: 2 logs read, 3 QSOs; matching..."), std::string::npos) << shown.err;
+  disk.terminal = false;
+  const CommandRun quiet = Check(disk, {.logFolder = "logs", .outFolder = "out"});
+  EXPECT_EQ(quiet.err.find("logs read"), std::string::npos) << quiet.err;
+}
+
+TEST(CheckCommand, RefusesToWriteAmongTheLogs) {
+  FakePlatform disk = ContestDisk();
+  const std::size_t filesBefore = disk.files.size();
+  const CommandRun run = Check(disk, {.logFolder = "logs", .outFolder = "logs"});
+  EXPECT_EQ(run.code, kUsage);
+  EXPECT_NE(run.err.find("--out logs is the folder of the logs"), std::string::npos) << run.err;
+  EXPECT_EQ(disk.files.size(), filesBefore);
+}
+
+// Every folder and file operation of a check made to fail in turn: a
+// failure to list, make or write ends the run with code 1 and a message
+// naming the path, and never with the success line; a log that cannot be
+// read is named and the others are checked.
+TEST(CheckCommand, EveryFailingOperationIsReported) {
+  for (FileOperation operation : {FileOperation::kList, FileOperation::kMakeFolder, FileOperation::kCreate,
+                                  FileOperation::kAppend, FileOperation::kClose, FileOperation::kRead}) {
+    for (int nth = 0;; ++nth) {
+      FakePlatform disk = ContestDisk();
+      FailingPlatform os(disk);
+      os.FailAt(operation, nth);
+      const CommandRun run = Check(os, {.logFolder = "logs", .outFolder = "out", .html = true});
+      if (!os.failed()) break;
+      const std::string where = "operation " + std::to_string(static_cast<int>(operation)) + " #" + std::to_string(nth);
+      EXPECT_NE(run.err.find("injected"), std::string::npos) << where << ": " << run.err;
+      if (operation == FileOperation::kRead && nth > 0) {
+        // One log unread: named, and the check goes on without it.
+        EXPECT_EQ(run.code, kScored) << where;
+        EXPECT_NE(run.err.find("cannot be read (injected: read error)"), std::string::npos) << where << run.err;
+      } else {
+        EXPECT_EQ(run.code, kUnreadable) << where;
+        EXPECT_EQ(run.out, "") << where;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,89 @@
+#include "velmora/check_command.h"
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "contest/text_encoding.h"
+#include "logs/log_file.h"
+#include "reports/check_output.h"
+#include "reports/page_texts.h"
+#include "reports/results_page.h"
+#include "scoring/check.h"
+#include "scoring/score.h"
+
+namespace velmora {
+
+int RunCheck(const CheckCommand& command, CommandContext& context) {
+  CheckOptions options;
+  if (!ParsePeriod(context, command.start, command.end, &options.start, &options.end)) return kUsage;
+  options.windowMinutes = command.window;
+  options.penalty = command.penalty;
+  options.clockMinutes = command.clock;
+
+  // Reports written among the logs could replace a submitted log of the same name.
+  if (context.os.AreSameFile(command.outFolder, command.logFolder)) {
+    context.err << "velmora: --out " << command.outFolder << " is the folder of the logs; give another folder\n";
+    return kUsage;
+  }
+  std::string ctyBytes;
+  if (!ReadInto(context, command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
+  const CountryFile countries = ReadCountryFile(ctyBytes);
+
+  std::vector<std::string> names;
+  if (const Status listed = context.os.ListFiles(command.logFolder, &names); !listed.ok()) {
+    context.err << "velmora: cannot read the folder " << listed.ToString() << "\n";
+    return kUnreadable;
+  }
+  const bool progress = context.os.StandardErrorIsTerminal();
+  std::vector<CheckEntry> entries;
+  std::vector<std::string> unread;
+  std::size_t qsos = 0;
+  for (const std::string& name : names) {
+    std::string bytes;
+    const Status read = context.os.ReadFile(InFolder(command.logFolder, name), &bytes);
+    if (!read.ok()) {
+      unread.push_back(name + ": cannot be read (" + read.reason() + ")");
+      continue;
+    }
+    LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode, .encoding = *TextEncodingNamed(command.encoding)});
+    if (log.format == LogFormat::kUnknown) {
+      unread.push_back(name + ": not a log: " + log.error);
+      continue;
+    }
+    qsos += log.qsos.size();
+    entries.push_back({name, std::move(log)});
+    if (progress) context.err << "\rvelmora: " << entries.size() << " logs read, " << qsos << " QSOs" << std::flush;
+  }
+  if (progress) context.err << "\rvelmora: " << entries.size() << " logs read, " << qsos << " QSOs; matching..." << std::flush;
+  CheckResult result = CheckContest(std::move(entries), countries, options);
+  if (progress) context.err << "\rvelmora: " << result.logs.size() << " logs checked, " << qsos << " QSOs matched      \n";
+  result.problems.insert(result.problems.begin(), unread.begin(), unread.end());
+  for (const std::string& problem : result.problems) context.err << "velmora: not checked: " << problem << "\n";
+
+  if (const Status made = context.os.MakeFolder(command.outFolder); !made.ok()) {
+    context.err << "velmora: cannot make the folder " << made.ToString() << "\n";
+    return kUnreadable;
+  }
+  bool written = WriteWhole(context, InFolder(command.outFolder, "results.csv"), ResultsCsv(result)) &&
+                 WriteWhole(context, InFolder(command.outFolder, "results.json"), ResultsJson(result));
+  for (const CheckedLog& log : result.logs) {
+    written = written && WriteWhole(context, InFolder(command.outFolder, ReportFileName(log)), EntrantReport(result, log));
+  }
+  if (written && command.html) {
+    const PageLanguage language = *PageLanguageOf(command.language);
+    written = WriteWhole(context, InFolder(command.outFolder, kResultsPageName), ResultsPage(result, language));
+    for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
+      // The check keeps no log's QSOs once counted: each page scores its log again.
+      const ScoreReport claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
+      const CheckedLog& log = result.logs[at];
+      written = WriteWhole(context, InFolder(command.outFolder, EntrantPageName(log)), EntrantPage(result, log, claimed, language));
+    }
+  }
+  if (!written) return kUnreadable;
+  context.out << result.logs.size() << " logs checked, " << result.problems.size() << " not checked; results in "
+            << InFolder(command.outFolder, command.html ? kResultsPageName : "results.csv") << "\n";
+  return kScored;
+}
+
+}  // namespace velmora

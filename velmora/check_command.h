@@ -1,0 +1,30 @@
+// `velmora check`: the committee's cross-check of every log in a folder,
+// with a report per entrant, the results and, on request, the web pages.
+#pragma once
+
+#include <string>
+
+#include "velmora/command_context.h"
+
+namespace velmora {
+
+struct CheckCommand {
+  std::string logFolder{};
+  std::string outFolder = "velmora-check";
+  std::string start{}, end{};
+  std::string dgMode = "BPSK31";
+  std::string encoding = "cp1251";
+  std::string ctyPath{};
+  int window = 3;
+  int penalty = 3;
+  int clock = 2;
+  bool html = false;
+  std::string language = "en";
+};
+
+// Reads every file of the folder, checks the logs among them and writes the
+// results into the output folder; files that are no log are named on
+// context.err and left out. Returns the program's exit code.
+int RunCheck(const CheckCommand& command, CommandContext& context);
+
+}  // namespace velmora

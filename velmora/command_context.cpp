@@ -1,0 +1,48 @@
+#include "velmora/command_context.h"
+
+#include <memory>
+#include <ostream>
+#include <tuple>
+
+#include "logs/qso_fields.h"
+
+namespace velmora {
+namespace {
+
+std::optional<DateTime> ParseTime(const std::string& text) {
+  if (text.size() < 16) return std::nullopt;
+  return UtcTime(text.substr(0, 10), text.substr(11));
+}
+
+}  // namespace
+
+bool ReadInto(CommandContext& context, const std::string& path, const char* what, std::string* bytes) {
+  const Status status = context.os.ReadFile(path, bytes);
+  if (status.ok()) return true;
+  context.err << "velmora: cannot read the " << what << " " << status.ToString() << "\n";
+  return false;
+}
+
+bool WriteWhole(CommandContext& context, const std::string& path, const std::string& bytes) {
+  std::unique_ptr<OutputFile> file;
+  Status status = context.os.CreateOutputFile(path, FileCreation::kTruncate, &file);
+  if (status.ok()) status = file->Append(bytes);
+  if (status.ok()) status = file->Close();
+  if (!status.ok()) context.err << "velmora: cannot write " << status.ToString() << "\n";
+  return status.ok();
+}
+
+bool ParsePeriod(CommandContext& context, const std::string& startText, const std::string& endText,
+                 std::optional<DateTime>* start, std::optional<DateTime>* end) {
+  for (const auto& [text, time, name] : {std::tuple{startText, start, "--start"}, std::tuple{endText, end, "--end"}}) {
+    if (text.empty()) continue;
+    *time = ParseTime(text);
+    if (!*time) {
+      context.err << "velmora: " << name << " \"" << text << "\" is not a UTC time like \"2012-03-05 08:00\"\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace velmora
