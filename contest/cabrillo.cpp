@@ -5,18 +5,29 @@
 
 namespace velmora {
 
-std::string CabrilloQsoLine(const QsoRecord& record, std::string_view ownCall) {
-  const std::string when = record.time.Format("%Y-%m-%d %H%M");
+std::string CabrilloQsoText(const CabrilloQsoFields& fields, CabrilloColumns columns) {
+  const std::string when = fields.time.Format("%Y-%m-%d %H%M");
+  const std::string own(fields.ownCall), rstSent(fields.rstSent), exchSent(fields.exchSent), call(fields.call),
+      rstRcvd(fields.rstRcvd), exchRcvd(fields.exchRcvd), mode(fields.modeCode);
+  std::string text;
+  AppendFormatted(text, "%5d %-2s %s %-*s %-3s %-*s %-*s %-3s %s", fields.freqKHz, mode.c_str(), when.c_str(),
+                  columns.call, own.c_str(), rstSent.c_str(), columns.exchange, exchSent.c_str(), columns.call,
+                  call.c_str(), rstRcvd.c_str(), exchRcvd.c_str());
+  return text;
+}
+
+std::string CabrilloQsoLine(const QsoRecord& record, std::string_view ownCall, std::string_view modeCode) {
   // A line break inside a field would forge a line of its own.
   const std::string own = WithoutControlCharacters(ownCall), rstSent = WithoutControlCharacters(record.rstSent),
                     exchSent = WithoutControlCharacters(record.exchSent), call = WithoutControlCharacters(record.call),
                     rstRcvd = WithoutControlCharacters(record.rstRcvd),
                     exchRcvd = WithoutControlCharacters(record.exchRcvd);
-  std::string line;
-  AppendFormatted(line, "QSO: %5i %2s %s %-13s %-3s %-6s %-13s %-3s %s\r\n", record.freqKHz,
-                  CabrilloModeCode(record.mode), when.c_str(), own.c_str(), rstSent.c_str(), exchSent.c_str(),
-                  call.c_str(), rstRcvd.c_str(), exchRcvd.c_str());
-  return line;
+  return "QSO: " +
+         CabrilloQsoText({.freqKHz = record.freqKHz, .modeCode = modeCode, .time = record.time, .ownCall = own,
+                          .rstSent = rstSent, .exchSent = exchSent, .call = call, .rstRcvd = rstRcvd,
+                          .exchRcvd = exchRcvd},
+                         kCabrilloFileColumns) +
+         "\r\n";
 }
 
 std::string ComposeCabrillo(const StationInfo& station, const QsoLog& log, int claimedScore,
@@ -39,7 +50,10 @@ std::string ComposeCabrillo(const StationInfo& station, const QsoLog& log, int c
   row("EMAIL: ", station.Email);
   rows("SOAPBOX: ", station.SoapBox);
   text.append(extraHeader);
-  for (int index = 0; index < log.size(); ++index) text.append(CabrilloQsoLine(log[index], station.Callsign));
+  for (int index = 0; index < log.size(); ++index) {
+    const QsoRecord record = log[index];
+    text.append(CabrilloQsoLine(record, station.Callsign, CabrilloModeCode(record.mode)));
+  }
   text.append("END-OF-LOG:\r\n");
   return text;
 }

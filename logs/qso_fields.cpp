@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "contest/ascii.h"
+#include "contest/contest_modes.h"
 
 namespace velmora {
 namespace {
@@ -108,11 +109,7 @@ std::string AdifMode(std::string_view mode, std::string_view submode) {
 
 std::string CabrilloMode(std::string_view code, std::string_view digitalMode) {
   const std::string upper = AsciiUpper(Trimmed(code));
-  if (upper == "CW") return "CW";
-  if (upper == "PH") return "SSB";
-  if (upper == "PS") return "BPSK31";
-  if (upper == "PM") return "BPSK63";
-  if (upper == "PO") return "BPSK125";
+  if (const ContestMode* mode = ContestModeOfCabrilloCode(upper)) return std::string(mode->name);
   if (upper == "DG") return std::string(digitalMode);
   return upper;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "contest/cabrillo.h"
 #include "contest/contest_modes.h"
 #include "contest/text_format.h"
 
@@ -84,12 +85,14 @@ void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
 }  // namespace
 
 std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%-9s %5d %-2s %s %-10s %-3s %-4s %-10s %-3s %s", line.Where().c_str(),
-                line.freqKHz, CabrilloModeCode(line.mode), line.time.Format("%Y-%m-%d %H%M").c_str(),
-                std::string(ownCall).c_str(), std::string(line.rstSent).c_str(), std::string(line.exchSent).c_str(),
-                std::string(line.call).c_str(), std::string(line.rstRcvd).c_str(),
-                std::string(line.exchRcvd).c_str());
+  std::string text;
+  AppendFormatted(text, "%-9s ", line.Where().c_str());
+  text += CabrilloQsoText({.freqKHz = line.freqKHz, .modeCode = CabrilloModeCode(line.mode), .time = line.time,
+                           .ownCall = ownCall, .rstSent = line.rstSent, .exchSent = line.exchSent, .call = line.call,
+                           .rstRcvd = line.rstRcvd, .exchRcvd = line.exchRcvd},
+                          kReportColumns);
+  // A report line stays short whatever a hostile log puts in its fields.
+  if (text.size() > kLongestOrderLine) text.resize(kLongestOrderLine);
   return text;
 }
 

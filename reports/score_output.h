@@ -16,6 +16,7 @@ namespace velmora {
 // where it is in the file first (cut at 255 bytes):
 // "line 40    3520 CW 2012-03-05 0807 UA3XYZ     599 001  UA3ABC     599 017".
 std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall);
+inline constexpr std::size_t kLongestOrderLine = 255;
 
 // The plug-in's summary (its line ends as on this system), the score
 // without round repeats, then each check with the QSOs it names.

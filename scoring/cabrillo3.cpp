@@ -1,15 +1,10 @@
 #include "scoring/cabrillo3.h"
 
+#include "contest/cabrillo.h"
+#include "contest/contest_modes.h"
 #include "contest/text_format.h"
 
 namespace velmora {
-
-const char* Cabrillo3ModeCode(std::string_view mode) {
-  if (mode == "CW") return "CW";
-  if (mode == "SSB") return "PH";
-  if (mode == "BPSK31" || mode == "BPSK63" || mode == "BPSK62" || mode == "BPSK125") return "DG";
-  return "??";
-}
 
 std::string CategoryMode(std::string_view category) {
   const std::size_t dash = category.find('-');
@@ -41,14 +36,9 @@ std::string ComposeCabrillo3(const StationInfo& station, const QsoLog& log, int 
   row("OPERATORS: ", station.Operators);
   row("EMAIL: ", station.Email);
   text.append("SOAPBOX: ").append(station.SoapBox).append("\r\n");
-  const std::string own = WithoutControlCharacters(station.Callsign);
   for (int index = 0; index < log.size(); ++index) {
     const QsoRecord record = log[index];
-    AppendFormatted(text, "QSO: %5i %-2s %s %-13s %-3s %-6s %-13s %-3s %s\r\n", record.freqKHz,
-                    Cabrillo3ModeCode(record.mode), record.time.Format("%Y-%m-%d %H%M").c_str(), own.c_str(),
-                    WithoutControlCharacters(record.rstSent).c_str(), WithoutControlCharacters(record.exchSent).c_str(),
-                    WithoutControlCharacters(record.call).c_str(), WithoutControlCharacters(record.rstRcvd).c_str(),
-                    WithoutControlCharacters(record.exchRcvd).c_str());
+    text.append(CabrilloQsoLine(record, station.Callsign, Cabrillo3ModeCode(record.mode)));
   }
   text.append("END-OF-LOG:\r\n");
   return text;

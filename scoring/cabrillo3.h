@@ -1,6 +1,6 @@
 // The entry in the standard Cabrillo 3.0 form, for committees whose tools
 // expect it: the contest category split into the standard CATEGORY-* tags,
-// the standard mode codes (CW, PH, DG), one line per QSO. The plug-in's own
+// the standard mode codes (CW, PH, DG: Cabrillo3ModeCode), one line per QSO. The plug-in's own
 // 2.0 form is ComposeCabrillo of the contest core.
 //
 //   std::string entry = ComposeCabrillo3(station, log, /*claimedScore=*/20, "velmora");
@@ -13,10 +13,6 @@
 #include "contest/station_info.h"
 
 namespace velmora {
-
-// The standard mode code of a contest mode: "CW", "PH" for SSB, "DG" for
-// every BPSK rate; "??" for anything else.
-const char* Cabrillo3ModeCode(std::string_view mode);
 
 // The CATEGORY-MODE of a contest category ("A-CW" gives "CW", "B-SSB"
 // "SSB", "C-MIX" "MIXED", "E-PSK31,63,125" "DIGI"); empty when it says none.
