@@ -3,14 +3,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "contest/ascii.h"
+
 namespace velmora {
 
-std::string_view TrimWhiteSpace(std::string_view text) {
-  constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-  const auto first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
+std::string_view TrimWhiteSpace(std::string_view text) { return Trimmed(text, kWhiteSpace); }
 
 std::string WithoutControlCharacters(std::string_view text) {
   std::string kept;

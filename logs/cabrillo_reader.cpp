@@ -21,11 +21,7 @@ constexpr auto kBlanks = [] {
 
 bool IsBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trimmed(std::string_view text) { return velmora::Trimmed(text, kLineBlanks); }
 
 std::string AtLine(std::size_t line, std::string_view what) { return "line " + std::to_string(line) + ": " + std::string(what); }
 

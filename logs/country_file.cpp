@@ -3,30 +3,17 @@
 #include <algorithm>
 
 #include "contest/ascii.h"
+#include "contest/callsign.h"
 
 namespace velmora {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trimmed(std::string_view text) { return velmora::Trimmed(text, kBlanksAndLineEnds); }
 
 // An alias without its zone, continent and offset overrides: "R0(19)[33]" is "R0".
 std::string_view AliasName(std::string_view alias) {
   const std::size_t cut = alias.find_first_of("([<{~");
   return Trimmed(alias.substr(0, cut));
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Parts after a "/" that say how a station operates, not where.
-bool IsOperatingSuffix(std::string_view part) {
-  return part == "P" || part == "M" || part == "QRP" || part == "QRPP" || part == "A" || part == "B" ||
-         part == "J" || part == "LH" || part == "LGT";
 }
 
 // `call` with its call-area digit (the last digit of its prefix) replaced by `digit`.
@@ -35,9 +22,9 @@ std::string WithCallArea(std::string_view call, char digit) {
   std::size_t at = 0;
   // The prefix ends with the first digit after at least one character.
   for (std::size_t i = 1; i < changed.size(); ++i) {
-    if (IsDigit(changed[i])) {
+    if (IsAsciiDigit(changed[i])) {
       at = i;
-      while (at + 1 < changed.size() && IsDigit(changed[at + 1])) ++at;
+      while (at + 1 < changed.size() && IsAsciiDigit(changed[at + 1])) ++at;
       changed[at] = digit;
       return changed;
     }
@@ -46,10 +33,6 @@ std::string WithCallArea(std::string_view call, char digit) {
 }
 
 }  // namespace
-
-std::string NormalCall(std::string_view call) {
-  return AsciiUpper(Trimmed(call));
-}
 
 CountryFile ReadCountryFile(std::string_view bytes) {
   CountryFile file;
@@ -139,7 +122,7 @@ const Country* CountryFile::CountryOf(std::string_view rawCall) const {
   std::vector<std::string_view> kept;
   for (const std::string_view part : parts) {
     if (part == "MM" || part == "AM") return nullptr;  // at sea or in the air: no country
-    if (part.size() == 1 && IsDigit(part[0]) && kept.size() == 1) {
+    if (part.size() == 1 && IsAsciiDigit(part[0]) && kept.size() == 1) {
       callArea = part[0];
       continue;
     }

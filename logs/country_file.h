@@ -56,7 +56,4 @@ class CountryFile {
 // problems(), with their lines; the rest is kept.
 CountryFile ReadCountryFile(std::string_view bytes);
 
-// `call` upper-cased and without blanks at either end.
-std::string NormalCall(std::string_view call);
-
 }  // namespace velmora

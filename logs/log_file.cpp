@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "contest/ascii.h"
+#include "contest/callsign.h"
 #include "logs/adif_reader.h"
 #include "logs/adx_reader.h"
 #include "logs/cabrillo_reader.h"

@@ -23,21 +23,13 @@ constexpr BandEdge kBands[] = {
     {420000, 450000, "70cm"},     {902000, 928000, "33cm"}, {1240000, 1300000, "23cm"},
 };
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int Number(std::string_view digits) {
   int value = 0;
   for (const char c : digits) value = value * 10 + (c - '0');
   return value;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trimmed(std::string_view text) { return velmora::Trimmed(text, kSpaceAndTab); }
 
 }  // namespace
 

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "logs/country_file.h"
+#include "contest/callsign.h"
 
 namespace velmora {
-
-std::string_view BaseCall(std::string_view call) {
-  std::string_view longest;
-  for (std::size_t from = 0; from <= call.size();) {
-    const std::size_t slash = std::min(call.find('/', from), call.size());
-    const std::string_view part = call.substr(from, slash - from);
-    if (part.size() > longest.size()) longest = part;
-    from = slash + 1;
-  }
-  return longest;
-}
 
 bool SuperCheck::Contains(std::string_view call) const {
   const std::string normal = NormalCall(call);

@@ -26,8 +26,4 @@ class SuperCheck {
 
 SuperCheck ReadSuperCheck(std::string_view bytes);
 
-// The station's own call in a call with "/" parts: the longest part
-// ("DL/UA3ABC/P" gives "UA3ABC"); the call itself without "/".
-std::string_view BaseCall(std::string_view call);
-
 }  // namespace velmora

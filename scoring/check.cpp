@@ -10,6 +10,7 @@
 
 #include "contest/ascii.h"
 #include "contest/band_list.h"
+#include "contest/callsign.h"
 #include "contest/contest_modes.h"
 #include "contest/station_info.h"
 #include "contest/summary.h"
@@ -54,10 +55,7 @@ struct Contact {
 };
 
 bool SameExchange(std::string_view a, std::string_view b) {
-  auto digitsOnly = [](std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (digitsOnly(a) && digitsOnly(b)) {
+  if (AllDigits(a) && AllDigits(b)) {
     while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
     while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
   }
@@ -158,8 +156,7 @@ class Checker {
           judged.outcome = Outcome::kRoundRepeat;
           continue;
         }
-        if ((options_.start && qso.time.days < options_.start->days) ||
-            (options_.end && qso.time.days > options_.end->days)) {
+        if (!options_.period.Contains(qso.time)) {
           judged.outcome = Outcome::kRemoved;
           continue;
         }
@@ -512,8 +509,7 @@ std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls)
 
 ScoreOptions ScoreOptionsOf(const CheckOptions& options) {
   ScoreOptions scoreOptions;
-  scoreOptions.start = options.start;
-  scoreOptions.end = options.end;
+  scoreOptions.period = options.period;
   return scoreOptions;
 }
 
@@ -541,24 +537,6 @@ bool OutcomePenalized(Outcome outcome) {
 }
 
 bool OutcomeFlagged(Outcome outcome) { return outcome != Outcome::kConfirmed && outcome != Outcome::kNotCheckable; }
-
-bool CallsAreClose(std::string_view a, std::string_view b) {
-  if (a == b) return false;
-  if (a.size() == b.size()) {
-    std::size_t first = 0;
-    while (a[first] == b[first]) ++first;
-    std::size_t last = a.size() - 1;
-    while (a[last] == b[last]) --last;
-    if (first == last) return true;  // one changed
-    return last == first + 1 && a[first] == b[last] && a[last] == b[first];  // two swapped
-  }
-  if (a.size() + 1 == b.size()) std::swap(a, b);
-  if (b.size() + 1 != a.size()) return false;
-  // `a` has one character more: dropping it somewhere gives `b`.
-  std::size_t first = 0;
-  while (first < b.size() && a[first] == b[first]) ++first;
-  return a.substr(first + 1) == b.substr(first);
-}
 
 CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& countries, const CheckOptions& options) {
   CheckResult result;

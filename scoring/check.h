@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/contest_period.h"
 #include "contest/date_time.h"
 #include "logs/country_file.h"
 #include "logs/log_file.h"
@@ -46,7 +47,7 @@ bool OutcomePenalized(Outcome outcome);
 bool OutcomeFlagged(Outcome outcome);
 
 struct CheckOptions {
-  std::optional<DateTime> start, end;  // the contest period, UTC
+  ContestPeriod period;                // UTC
   int windowMinutes = 3;               // how far apart two sides of a QSO may be logged
   int penalty = 3;                     // times a penalized QSO's points, off the points total
   // A clock this far off (or more), consistent over a log, is taken out.
@@ -108,8 +109,5 @@ std::vector<std::string> EntrantFileBases(const std::vector<std::string>& calls)
 // The scoring options of the check's period.
 ScoreOptions ScoreOptionsOf(const CheckOptions& options);
 
-// True when `a` and `b` differ by one character changed, added or dropped,
-// or by two neighbours swapped.
-bool CallsAreClose(std::string_view a, std::string_view b);
 
 }  // namespace velmora

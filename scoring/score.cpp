@@ -3,6 +3,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "contest/callsign.h"
 #include "contest/exchange.h"
 #include "contest/intake.h"
 #include "contest/regions.h"
@@ -23,26 +24,6 @@ const char* Reason(IntakeOutcome outcome) {
     case IntakeOutcome::kLogged: break;
   }
   return "";
-}
-
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Letters and digits with at least one of each and a digit after the first
-// character, parts joined by "/": what a callsign looks like.
-bool LooksLikeCallsign(std::string_view call) {
-  const std::string_view base = BaseCall(call);
-  if (base.size() < 3 || base.size() > 12) return false;
-  bool letter = false, digitAfterFirst = false;
-  for (std::size_t at = 0; at < base.size(); ++at) {
-    if (!IsLetter(base[at]) && !IsDigit(base[at])) return false;
-    letter = letter || IsLetter(base[at]);
-    digitAfterFirst = digitAfterFirst || (at > 0 && IsDigit(base[at]));
-  }
-  for (const char c : call) {
-    if (!IsLetter(c) && !IsDigit(c) && c != '/') return false;
-  }
-  return letter && digitAfterFirst;
 }
 
 // A QSO's half-hour round on its UTC date, with its call, band and mode.
@@ -123,10 +104,10 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
   report.counted = logged.size();
 
   // The title's dates, cut out of the date-time text as the plug-in does.
-  std::optional<DateTime> first = options.start, last = options.end;
+  std::optional<DateTime> first = options.period.start, last = options.period.end;
   for (const LogQso* qso : logged) {
-    if (!options.start && (!first || qso->time.days < first->days)) first = qso->time;
-    if (!options.end && (!last || qso->time.days > last->days)) last = qso->time;
+    if (!options.period.start && (!first || qso->time.days < first->days)) first = qso->time;
+    if (!options.period.end && (!last || qso->time.days > last->days)) last = qso->time;
   }
   report.startText = first ? first->Format().substr(0, 5) : "";
   report.endText = last ? last->Format().substr(0, 10) : "";
@@ -151,7 +132,7 @@ ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const Sco
       report.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), earlier->second->Where(), source,
                                 Minute(qso.time), IndexOf(log, *earlier->second), index});
     }
-    if ((options.start && qso.time.days < options.start->days) || (options.end && qso.time.days > options.end->days)) {
+    if (!options.period.Contains(qso.time)) {
       report.outsidePeriod.push_back({source, call, "at " + Minute(qso.time), index});
     }
     if (!IsValidExchange(qso.exchRcvd, 0)) {

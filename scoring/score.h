@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contest/contest_period.h"
 #include "contest/date_time.h"
 #include "contest/qso_log.h"
 #include "contest/summary.h"
@@ -26,8 +27,7 @@ namespace velmora {
 
 struct ScoreOptions {
   std::string call;                 // the own call; empty: the log's
-  std::optional<DateTime> start;    // the contest period; without it the
-  std::optional<DateTime> end;      // first and the last QSO stand for it
+  ContestPeriod period;             // an open side: the first or the last QSO names it
   const SuperCheck* superCheck = nullptr;  // null: no hints
 };
 

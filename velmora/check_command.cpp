@@ -16,7 +16,7 @@ namespace velmora {
 
 int RunCheck(const CheckCommand& command, CommandContext& context) {
   CheckOptions options;
-  if (!ParsePeriod(context, command.start, command.end, &options.start, &options.end)) return kUsage;
+  if (!ParsePeriod(context, command.start, command.end, &options.period)) return kUsage;
   options.windowMinutes = command.window;
   options.penalty = command.penalty;
   options.clockMinutes = command.clock;

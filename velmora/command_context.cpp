@@ -33,8 +33,9 @@ bool WriteWhole(CommandContext& context, const std::string& path, const std::str
 }
 
 bool ParsePeriod(CommandContext& context, const std::string& startText, const std::string& endText,
-                 std::optional<DateTime>* start, std::optional<DateTime>* end) {
-  for (const auto& [text, time, name] : {std::tuple{startText, start, "--start"}, std::tuple{endText, end, "--end"}}) {
+                 ContestPeriod* period) {
+  for (const auto& [text, time, name] :
+       {std::tuple{startText, &period->start, "--start"}, std::tuple{endText, &period->end, "--end"}}) {
     if (text.empty()) continue;
     *time = ParseTime(text);
     if (!*time) {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "contest/date_time.h"
+#include "contest/contest_period.h"
 #include "platform/platform.h"
 
 namespace velmora {
@@ -34,10 +34,10 @@ bool ReadInto(CommandContext& context, const std::string& path, const char* what
 // Writes `bytes` as the whole of `path`; false, with a message, when it cannot.
 bool WriteWhole(CommandContext& context, const std::string& path, const std::string& bytes);
 
-// --start and --end ("2012-03-05 08:00", or with a T, or seconds) into
-// `start` and `end`; an empty text leaves its time unset. False, with a
+// --start and --end ("2012-03-05 08:00", or with a T, or seconds) as
+// the period; an empty text leaves that side open. False, with a
 // message, when one is no time.
 bool ParsePeriod(CommandContext& context, const std::string& startText, const std::string& endText,
-                 std::optional<DateTime>* start, std::optional<DateTime>* end);
+                 ContestPeriod* period);
 
 }  // namespace velmora

@@ -62,7 +62,7 @@ bool WriteEntry(const ScoreCommand& command, const ScoreReport& report, CommandC
 int RunScore(const ScoreCommand& command, CommandContext& context) {
   ScoreOptions options;
   options.call = command.call;
-  if (!ParsePeriod(context, command.start, command.end, &options.start, &options.end)) return kUsage;
+  if (!ParsePeriod(context, command.start, command.end, &options.period)) return kUsage;
 
   // The outputs are written after the log is read: one naming the log would replace it.
   for (const auto& [output, option] : {std::pair{command.htmlPath, "--html"}, std::pair{command.cabrilloPath, "--cabrillo"}}) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "contest/contest_period.h"
+
 namespace velmora {
 namespace {
 
@@ -107,6 +109,33 @@ TEST(DateTime, PatternTextIsNeverCutShort) {
   EXPECT_EQ(morning.Format(std::string(5000, 'x').c_str()), std::string(5000, 'x'));
   EXPECT_EQ(morning.Format("%p").empty(), false);
   EXPECT_EQ(morning.Format(""), "");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Both ends belong to the period; an open side lets everything through on it.
+TEST(ContestPeriod, ContainsBothEndsAndOpenSides) {
+  const DateTime start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0), end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
+  const DateTime before = DateTime::FromCivil(2012, 3, 5, 7, 59, 0), after = DateTime::FromCivil(2012, 3, 6, 8, 1, 0);
+  const struct {
+    ContestPeriod period;
+    bool before, atStart, atEnd, after;
+  } cases[] = {
+      {{start, end}, false, true, true, false},
+      {{start, std::nullopt}, false, true, true, true},
+      {{std::nullopt, end}, true, true, true, false},
+      {{}, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.period.Contains(before), c.before);
+    EXPECT_EQ(c.period.Contains(start), c.atStart);
+    EXPECT_EQ(c.period.Contains(end), c.atEnd);
+    EXPECT_EQ(c.period.Contains(after), c.after);
+  }
 }
 
 }  // namespace

@@ -19,15 +19,6 @@ using testing::SimulateContest;
 using testing::SimulatedContest;
 using testing::SimulationSize;
 
-TEST(CallsAreClose, OneCharacterChangedAddedDroppedOrTwoSwapped) {
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"UA3ABC", "UA3ABD", true},  {"UA3ABC", "UA3AB", true},   {"UA3AB", "UA3ABC", true},
-      {"UA3ABC", "UA3BAC", true},  {"UA3ABC", "UA3ABC", false}, {"UA3ABC", "UA3XYZ", false},
-      {"UA3ABC", "UA3CBA", false}, {"UA3ABC", "UA3ABCDE", false}, {"UA3ABC", "XUA3ABC", true},
-  };
-  for (const auto& [a, b, close] : cases) EXPECT_EQ(CallsAreClose(a, b), close) << a << " " << b;
-}
-
 std::string Log(const std::string& call, const std::vector<std::string>& qsos) {
   std::string text = "START-OF-LOG: 2.0\nCALLSIGN: " + call + "\nCATEGORY: A-CW\n";
   for (const std::string& qso : qsos) text += "QSO: " + qso + "\n";

@@ -53,8 +53,8 @@ TEST(ScoreAgreement, VelmoraAndThePlugInGiveTheSameSummary) {
 
   ScoreOptions options;
   options.call = "UA3XYZ";  // the plug-in's reset: this call, 2012-03-05 08:00 to the next day
-  options.start = DateTime{kContestStart, DateTimeStatus::kValid, 0};
-  options.end = DateTime{kContestStart + 1.0, DateTimeStatus::kValid, 0};
+  options.period.start = DateTime{kContestStart, DateTimeStatus::kValid, 0};
+  options.period.end = DateTime{kContestStart + 1.0, DateTimeStatus::kValid, 0};
   const LogFile file = ReadLog(ContestLogAsAdif(log, "UA3XYZ"), {});
   ASSERT_EQ(file.qsos.size(), log.size());
   const ScoreReport report = ScoreLog(file, countries, options);

@@ -56,8 +56,8 @@ TEST_F(ScoreChecks, RoundRepeatsAreOnOneDateAndLeaveTheScoreWithoutThem) {
 
 TEST_F(ScoreChecks, QsosWorthASecondLook) {
   ScoreOptions options;
-  options.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
-  options.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
+  options.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
+  options.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
   const ScoreReport report = Score(Qso("UA3ABC", "80m", "CW", "20120305", "0759", "017") +  // too early
                                        Qso("DL1ABC", "40m", "CW", "20120305", "0900", "599") +  // a report
                                        Qso("12345", "40m", "CW", "20120305", "0901", "018") +
