@@ -49,7 +49,7 @@ void BM_CheckContest(benchmark::State& run) {
     const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
     const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), countries, {});
     std::size_t bytes = ResultsCsv(result).size() + ResultsJson(result).size();
-    for (const CheckedLog& log : result.logs) bytes += EntrantReport(result, log).size();
+    for (std::size_t at = 0; at < result.logs.size(); ++at) bytes += EntrantReport(result, at).size();
     heapPerQso = (mallinfo2().uordblks + mallinfo2().hblkhd - before) / contest.qsoLines;
     benchmark::DoNotOptimize(bytes);
   }

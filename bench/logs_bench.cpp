@@ -102,9 +102,9 @@ void BM_ScoreAdif(benchmark::State& run) {
   for (auto _ : run) {
     const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
     const LogFile log = ReadLog(bytes, {});
-    const ScoreReport report = ScoreLog(log, countries, {});
+    const ScoredLog scored = ScoreLog(log, countries, {});
     heapPerQso = (mallinfo2().uordblks + mallinfo2().hblkhd - before) / static_cast<std::size_t>(run.range(0));
-    benchmark::DoNotOptimize(report.score);
+    benchmark::DoNotOptimize(scored.report.score);
   }
   run.counters["heap_per_qso"] = static_cast<double>(heapPerQso);
 }
@@ -113,10 +113,10 @@ void BM_ScoreAdif(benchmark::State& run) {
 // their lines), from the report; its size in KiB beside the time.
 void BM_ScorePage(benchmark::State& run) {
   const LogFile log = ReadLog(Adif(run.range(0)), {});
-  const ScoreReport report = ScoreLog(log, testing::InstalledCountries(), {});
+  const ScoredLog scored = ScoreLog(log, testing::InstalledCountries(), {});
   std::size_t size = 0;
   for (auto _ : run) {
-    const std::string page = ScorePage(report, log, PageLanguage::kEnglish);
+    const std::string page = ScorePage(scored, log, PageLanguage::kEnglish);
     size = page.size();
     benchmark::DoNotOptimize(page.data());
   }

@@ -1,6 +1,7 @@
 #include "contest/qso_log.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "contest/round.h"
@@ -60,6 +61,7 @@ void Count(std::unordered_map<std::uint64_t, int>& counts, std::uint64_t key, in
 }  // namespace
 
 QsoRecord QsoLog::operator[](int index) const {
+  assert(index >= 0 && index < size());
   const StoredQso& stored = records_[static_cast<std::size_t>(index)];
   QsoRecord record;
   for (const TextField& field : kTextFields) record.*field.text = texts_[stored.*field.id];
@@ -76,6 +78,7 @@ std::optional<StationIndex::Key> QsoLog::FindStation(std::string_view call, std:
 }
 
 std::size_t QsoLog::PositionOf(std::uint32_t sequence) const {
+  assert(!records_.empty() && sequence >= records_.front().sequence);
   // Without removals in between, the position follows from the sequence;
   // removals only move records towards the front.
   const std::size_t guess = std::min<std::size_t>(sequence - records_.front().sequence, records_.size() - 1);
@@ -83,6 +86,7 @@ std::size_t QsoLog::PositionOf(std::uint32_t sequence) const {
   const auto end = records_.begin() + static_cast<std::ptrdiff_t>(guess);
   const auto at = std::lower_bound(records_.begin(), end, sequence,
                                    [](const StoredQso& r, std::uint32_t s) { return r.sequence < s; });
+  assert(at != end && at->sequence == sequence);
   return static_cast<std::size_t>(at - records_.begin());
 }
 
@@ -137,6 +141,7 @@ int QsoLog::FindFirst(std::string_view call, std::string_view mode, std::string_
 }
 
 void QsoLog::RemoveAt(int index) {
+  assert(index >= 0 && index < size());
   const auto at = records_.begin() + index;
   stations_.Erase({at->call, at->band, at->mode}, at->sequence);
   CountOnBand(*at, -1);

@@ -17,7 +17,7 @@ std::string_view TrimWhiteSpace(std::string_view text);
 std::string WithoutControlCharacters(std::string_view text);
 
 // A copy of `source` with every occurrence of `find` replaced, left to right,
-// without searching the replacement again. REQUIRES: `find` is not empty.
+// without searching the replacement again; an empty `find` changes nothing.
 std::string ReplaceAll(std::string_view source, std::string_view find, std::string_view replacement);
 
 // Appends `format` filled with the arguments to `text`.

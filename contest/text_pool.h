@@ -10,6 +10,7 @@
 //   texts[band];               // "80"
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -29,6 +30,9 @@ class TextPool {
   TextPool();
   TextPool(const TextPool&) = delete;
   TextPool& operator=(const TextPool&) = delete;
+  // Moving keeps every text where it is: the deque hands over its blocks.
+  TextPool(TextPool&&) = default;
+  TextPool& operator=(TextPool&&) = default;
 
   // The number of `text`, which is stored first if it is new.
   TextId Add(std::string_view text);
@@ -37,7 +41,10 @@ class TextPool {
   std::optional<TextId> Find(std::string_view text) const;
 
   // REQUIRES: `id` was returned by Add() since the last Clear().
-  const std::string& operator[](TextId id) const { return texts_[id]; }
+  const std::string& operator[](TextId id) const {
+    assert(id < texts_.size());
+    return texts_[id];
+  }
 
   std::size_t size() const { return texts_.size(); }
 

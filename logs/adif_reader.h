@@ -19,7 +19,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,9 +43,6 @@ struct AdifLog {
   std::vector<AdifField> fields;  // of every record, in file order
   std::vector<AdifRecord> records;
   std::vector<std::string> warnings;  // about the whole file
-  // What the fields' texts live in when they are not the file's own bytes
-  // (an XML document's strings).
-  std::shared_ptr<const void> owner;
 
   // The data of field `name` (any case) of `record`; empty when it has none.
   std::string_view Field(const AdifRecord& record, std::string_view name) const;

@@ -31,20 +31,25 @@ AdifField FieldOf(const pugi::xml_node& element) {
 
 }  // namespace
 
-AdifLog ReadAdx(std::string_view bytes, std::string* error) {
-  AdifLog log;
-  auto document = std::make_shared<pugi::xml_document>();
-  const pugi::xml_parse_result parsed = document->load_buffer(bytes.data(), bytes.size());
+AdxLog::AdxLog() = default;
+AdxLog::~AdxLog() = default;
+AdxLog::AdxLog(AdxLog&&) noexcept = default;
+AdxLog& AdxLog::operator=(AdxLog&&) noexcept = default;
+
+AdxLog ReadAdx(std::string_view bytes, std::string* error) {
+  AdxLog result;
+  result.document = std::make_unique<pugi::xml_document>();
+  AdifLog& log = result.fields;
+  const pugi::xml_parse_result parsed = result.document->load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
     *error = "not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description();
-    return log;
+    return result;
   }
   error->clear();
-  log.owner = document;
-  const pugi::xml_node adx = ChildLike(*document, "ADX");
+  const pugi::xml_node adx = ChildLike(*result.document, "ADX");
   if (!adx) {
     *error = "no <ADX> element";
-    return log;
+    return result;
   }
   for (const pugi::xml_node& field : ChildLike(adx, "HEADER").children()) {
     if (field.type() == pugi::node_element) log.header.push_back(FieldOf(field));
@@ -61,7 +66,7 @@ AdifLog ReadAdx(std::string_view bytes, std::string* error) {
     record.fieldCount = log.fields.size() - record.firstField;
     log.records.push_back(std::move(record));
   }
-  return log;
+  return result;
 }
 
 }  // namespace velmora

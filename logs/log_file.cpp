@@ -244,13 +244,13 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
       break;
     case LogFormat::kAdx: {
       std::string error;
-      const AdifLog adx = ReadAdx(bytes, &error);
+      const AdxLog adx = ReadAdx(bytes, &error);
       if (!error.empty()) {
         log.error = "ADX file: " + error;
         log.format = LogFormat::kUnknown;
         break;
       }
-      ReadAdxFile(adx, log);
+      ReadAdxFile(adx.fields, log);
       break;
     }
     case LogFormat::kCabrillo:

@@ -1,5 +1,7 @@
 #include "panel/twips.h"
 
+#include <cassert>
+
 namespace velmora::panel {
 namespace {
 
@@ -12,10 +14,12 @@ int DivideRounded(long long numerator, long long denominator) {
 }  // namespace
 
 int TwipsToPixels(int twips, int dotsPerInch) {
+  assert(twips >= 0 && dotsPerInch > 0);
   return DivideRounded(static_cast<long long>(twips) * dotsPerInch, kTwipsPerInch);
 }
 
 int FontHeightPixels(int hundredthsOfPoint, int dotsPerInch) {
+  assert(hundredthsOfPoint >= 0 && dotsPerInch > 0);
   return DivideRounded(static_cast<long long>(hundredthsOfPoint) * dotsPerInch, 100LL * kPointsPerInch);
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cassert>
 #include <cstdio>
 
 #include "contest/contest_modes.h"
@@ -107,8 +108,9 @@ std::string CsvField(const std::string& bytes) {
 
 std::string ReportFileName(const CheckedLog& log) { return log.fileBase + ".ubn"; }
 
-std::string EntrantReport(const CheckResult& result, const CheckedLog& log) {
-  const std::size_t index = static_cast<std::size_t>(&log - result.logs.data());
+std::string EntrantReport(const CheckResult& result, std::size_t index) {
+  assert(index < result.logs.size() && index < result.entries.size());
+  const CheckedLog& log = result.logs[index];
   const CheckOptions& options = result.options;
   std::string text = "VELMORA cross-check of " + log.call + " (" + log.file + ")\n\n";
   text += "Claimed score: " + std::to_string(log.claimed.score) + "\n";

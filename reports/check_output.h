@@ -2,7 +2,7 @@
 // it, and the results as a table (CSV) and as one JSON document. All are
 // built here as bytes, the same bytes for the same logs.
 //
-//   std::string report = EntrantReport(result, result.logs[0]);
+//   std::string report = EntrantReport(result, 0);
 //   std::string csv = ResultsCsv(result), json = ResultsJson(result);
 #pragma once
 
@@ -20,7 +20,7 @@ namespace velmora {
 // used, the count of each outcome, then each flagged QSO (all but the
 // confirmed and the not checkable) with its own line, the partner's line and
 // what differs, in the log's order.
-std::string EntrantReport(const CheckResult& result, const CheckedLog& log);
+std::string EntrantReport(const CheckResult& result, std::size_t index);
 
 // One row per entrant: call, category, claimed and checked QSOs, points,
 // multipliers and score, the change, the clock offset and each outcome's count.

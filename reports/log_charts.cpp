@@ -17,7 +17,7 @@ struct TimedQso {
 
 }  // namespace
 
-LogCharts ChartsOf(const ScoreReport& report) {
+LogCharts ChartsOf(const ScoreReport& report, const QsoLog& contestLog) {
   LogCharts charts;
   RateChart& rate = charts.rate;
   std::unordered_map<std::string, std::size_t> bandRows;
@@ -27,7 +27,7 @@ LogCharts ChartsOf(const ScoreReport& report) {
   }
   charts.regionsByBand.resize(rate.bands.size());
 
-  const QsoLog& log = *report.contestLog;
+  const QsoLog& log = contestLog;
   const TextPool& texts = log.texts();
   std::vector<TimedQso> timed;
   std::vector<std::set<std::string>> regions(rate.bands.size());

@@ -39,11 +39,10 @@ struct LogCharts {
 // several hours, so that a QSO dated years off cannot make the chart huge.
 inline constexpr int kMostBars = 240;
 
-// The charts of the QSOs that count (report.contestLog), as the summary
+// The charts of the QSOs that count (`contestLog`, scored with `report`), as the summary
 // counts them: a QSO without a call or on a band outside the summary is left
 // out, and multipliers count once per band (the region when there is one,
 // and the country prefix), taken in time order.
-// REQUIRES: report.contestLog is set.
-LogCharts ChartsOf(const ScoreReport& report);
+LogCharts ChartsOf(const ScoreReport& report, const QsoLog& contestLog);
 
 }  // namespace velmora

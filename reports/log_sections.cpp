@@ -55,8 +55,8 @@ std::string SummarySection(const ScoreReport& report, const PageTexts& texts) {
   return html + "</tfoot>\n</table></div>\n</section>\n";
 }
 
-std::string ChartSections(const ScoreReport& report, const PageTexts& texts) {
-  const LogCharts charts = ChartsOf(report);
+std::string ChartSections(const ScoreReport& report, const QsoLog& contestLog, const PageTexts& texts) {
+  const LogCharts charts = ChartsOf(report, contestLog);
   std::string html;
   const std::string rate = RateChartSvg(charts.rate, texts), multipliers = MultiplierChartSvg(charts, texts);
   if (!rate.empty() || charts.untimed > 0) {

@@ -20,8 +20,7 @@ std::string SummarySection(const ScoreReport& report, const PageTexts& texts);
 
 // The rate chart, the multiplier chart and the regions grid
 // (<table id="regions">, a row per region code, a column per band).
-// REQUIRES: report.contestLog is set.
-std::string ChartSections(const ScoreReport& report, const PageTexts& texts);
+std::string ChartSections(const ScoreReport& report, const QsoLog& contestLog, const PageTexts& texts);
 
 // The Cabrillo header's tags (name, club, soapbox...); nothing for other
 // formats.

@@ -1,6 +1,7 @@
 #include "reports/results_page.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -85,8 +86,8 @@ std::string OutcomesSection(const CheckedLog& log, const PageTexts& texts) {
   return html + "</tbody></table>\n</section>\n";
 }
 
-std::string FlaggedSection(const CheckResult& result, const CheckedLog& log, const PageTexts& texts) {
-  const auto index = static_cast<std::size_t>(&log - result.logs.data());
+std::string FlaggedSection(const CheckResult& result, std::size_t index, const PageTexts& texts) {
+  const CheckedLog& log = result.logs[index];
   const std::vector<const QsoNote*> refusals = RefusalsByQso(log);
   std::string rows;
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
@@ -148,19 +149,19 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   return page + PageEnd(texts);
 }
 
-std::string EntrantPage(const CheckResult& result, const CheckedLog& log, const ScoreReport& claimed,
-                        PageLanguage language) {
+std::string EntrantPage(const CheckResult& result, std::size_t index, const ScoredLog& claimed, PageLanguage language) {
+  assert(index < result.logs.size() && index < result.entries.size());
   const PageTexts& texts = TextsOf(language);
-  const auto index = static_cast<std::size_t>(&log - result.logs.data());
+  const CheckedLog& log = result.logs[index];
   std::string page = PageStart(FillIn(texts.entrantTitle, {log.call}), texts);
   page += "<p>" + Link(kResultsPageName, texts.allResults) + " &middot; " + EscapeHtml(log.file) + "</p>\n";
   page += EntrantFacts(result, log, texts);
   page += OutcomesSection(log, texts);
-  page += FlaggedSection(result, log, texts);
+  page += FlaggedSection(result, index, texts);
   page += StationSection(result.entries[index].log, texts);
   page += "<h2>" + EscapeHtml(texts.claimedLog) + "</h2>\n";
-  page += SummarySection(claimed, texts);
-  page += ChartSections(claimed, texts);
+  page += SummarySection(claimed.report, texts);
+  page += ChartSections(claimed.report, claimed.contestLog, texts);
   return page + PageEnd(texts);
 }
 

@@ -3,8 +3,8 @@
 // its flagged QSOs beside the partners' lines and the charts of its log.
 //
 //   WriteFile("index.html", ResultsPage(result, language));
-//   ScoreReport claimed = ScoreLog(entry.log, countries, ScoreOptionsOf(result.options));
-//   WriteFile(EntrantPageName(log), EntrantPage(result, log, claimed, language));
+//   ScoredLog claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
+//   WriteFile(EntrantPageName(result.logs[at]), EntrantPage(result, at, claimed, language));
 #pragma once
 
 #include <string>
@@ -25,9 +25,8 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language);
 // "UA3XYZ.html" (the log's file base and ".html"), beside the results page.
 std::string EntrantPageName(const CheckedLog& log);
 
-// REQUIRES: `claimed` is ScoreLog's report of the entry of `log` with the
-// check's options, its contestLog set.
-std::string EntrantPage(const CheckResult& result, const CheckedLog& log, const ScoreReport& claimed,
-                        PageLanguage language);
+// The page of result.logs[index]; `claimed` is what ScoreLog made of its
+// entry with the check's options (ScoreOptionsOf).
+std::string EntrantPage(const CheckResult& result, std::size_t index, const ScoredLog& claimed, PageLanguage language);
 
 }  // namespace velmora

@@ -76,13 +76,14 @@ std::string ChecksSection(const ScoreReport& report, const LogFile& log, const P
 
 }  // namespace
 
-std::string ScorePage(const ScoreReport& report, const LogFile& log, PageLanguage language) {
+std::string ScorePage(const ScoredLog& scored, const LogFile& log, PageLanguage language) {
+  const ScoreReport& report = scored.report;
   const PageTexts& texts = TextsOf(language);
   std::string page = PageStart(FillIn(texts.scoreTitle, {report.call}), texts);
   page += KeyFacts(report, texts);
   page += StationSection(log, texts);
   page += SummarySection(report, texts);
-  page += ChartSections(report, texts);
+  page += ChartSections(report, scored.contestLog, texts);
   page += ChecksSection(report, log, texts);
   return page + PageEnd(texts);
 }

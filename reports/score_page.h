@@ -2,7 +2,7 @@
 // log: the claimed score with and without round repeats, the summary table,
 // the charts, the regions grid, and every check with the log's own lines.
 //
-//   std::string page = ScorePage(report, log, PageLanguage::kEnglish);
+//   std::string page = ScorePage(ScoreLog(log, countries, options), log, PageLanguage::kEnglish);
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace velmora {
 
-// REQUIRES: `report` is ScoreLog's report of `log` (its contestLog set).
-std::string ScorePage(const ScoreReport& report, const LogFile& log, PageLanguage language);
+// `scored` is what ScoreLog made of `log`.
+std::string ScorePage(const ScoredLog& scored, const LogFile& log, PageLanguage language);
 
 }  // namespace velmora

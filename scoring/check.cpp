@@ -126,7 +126,7 @@ class Checker {
     MatchPairs();
     JudgeMatched();
     JudgeUnmatched();
-    ForEachIndex(result_.logs.size(), options_.threads, [this](std::size_t at) { Score(result_.logs[at]); });
+    ForEachIndex(result_.logs.size(), options_.threads, [this](std::size_t at) { Score(at); });
   }
 
  private:
@@ -437,10 +437,11 @@ class Checker {
   // The checked summary counts through the contest core like the claimed
   // one. Contest logs are big, so each is made again here, one at a time,
   // rather than all kept from the claimed scores.
-  void Score(CheckedLog& log) {
-    const CheckEntry& entry = result_.entries[static_cast<std::size_t>(&log - result_.logs.data())];
-    const ScoreReport again = ScoreLog(entry.log, countries_, ScoreOptionsOf(options_));
-    const QsoLog& contestLog = *again.contestLog;
+  void Score(std::size_t at) {
+    CheckedLog& log = result_.logs[at];
+    const CheckEntry& entry = result_.entries[at];
+    const ScoredLog again = ScoreLog(entry.log, countries_, ScoreOptionsOf(options_));
+    const QsoLog& contestLog = again.contestLog;
     std::vector<bool> skipped(static_cast<std::size_t>(contestLog.size()), true);
     const LogFile& file = entry.log;
     std::int32_t penalized = 0;
@@ -564,9 +565,8 @@ CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& cou
   }
   // Each log scored on its own, as `velmora score` scores it.
   ForEachIndex(result.logs.size(), options.threads, [&](std::size_t at) {
-    ScoreReport& claimed = result.logs[at].claimed;
-    claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(options));
-    claimed.contestLog.reset();  // made again for the checked score
+    // The contest log is dropped here and made again for the checked score.
+    result.logs[at].claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(options)).report;
   });
   std::vector<std::string> calls;
   for (const CheckedLog& log : result.logs) calls.push_back(log.call);

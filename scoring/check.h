@@ -75,7 +75,7 @@ struct CheckedLog {
   // EntrantFileBases.
   std::string fileBase;
   std::string category;
-  ScoreReport claimed;             // as `velmora score` scores it (without its contestLog)
+  ScoreReport claimed;             // as `velmora score` scores it
   std::vector<CheckedQso> qsos;    // one per QSO of the file
   std::int32_t clockOffsetMinutes = 0;  // taken out of its times
   std::int32_t checkedQsos = 0;

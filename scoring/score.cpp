@@ -57,112 +57,156 @@ std::string PrefixOf(const CountryFile& countries, std::string_view call) {
 }
 
 // The place of `qso` in its log's list.
-std::int32_t IndexOf(const LogFile& log, const LogQso& qso) { return static_cast<std::int32_t>(&qso - log.qsos.data()); }
+// Scores one log in named steps; each fills its part of the report.
+class LogScorer {
+ public:
+  LogScorer(const LogFile& log, const CountryFile& countries, const ScoreOptions& options)
+      : log_(log), countries_(countries), options_(options) {}
+
+  ScoredLog Run() {
+    report_.call = options_.call.empty() ? log_.ownCall : NormalCall(options_.call);
+    report_.warnings = log_.warnings;
+    report_.qsos = log_.qsos.size();
+    report_.xQsos = log_.xQsos;
+    TakeQsos();
+    DateTheTitle();
+    Summarize();
+    CheckWhatTheHostCannot();
+    CountWithoutRepeats();
+    return {std::move(report_), std::move(contestLog_)};
+  }
+
+ private:
+  // Each QSO into the contest log through the core's intake, as the
+  // plug-in takes it; the refused ones noted with the reason.
+  void TakeQsos() {
+    report_.contestIndex.assign(log_.qsos.size(), -1);
+    for (std::size_t index = 0; index < log_.qsos.size(); ++index) {
+      const LogQso& qso = log_.qsos[index];
+      const auto at = static_cast<std::int32_t>(index);
+      if (!qso.problem.empty()) {
+        report_.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem), at});
+        continue;
+      }
+      QsoRecord record;
+      record.call = qso.call;
+      record.dxccPrefix = PrefixOf(countries_, qso.call);
+      record.band = qso.band;
+      record.mode = qso.mode;
+      record.rstRcvd = qso.rstRcvd;
+      record.rstSent = qso.rstSent;
+      record.exchRcvd = qso.exchRcvd;
+      record.exchSent = qso.exchSent;
+      record.freqKHz = qso.freqKHz;
+      record.time = qso.time;
+      const IntakeOutcome outcome = TakeQso(contestLog_, bands_, record);
+      if (outcome != IntakeOutcome::kLogged) {
+        std::string reason = Reason(outcome);
+        if (outcome == IntakeOutcome::kNoContestMode) {
+          reason += " (" + (qso.mode.empty() ? std::string("none") : std::string(qso.mode)) + ")";
+        }
+        report_.refused.push_back({qso.Where(), std::string(qso.call), reason, at});
+        continue;
+      }
+      report_.contestIndex[index] = static_cast<std::int32_t>(logged_.size());
+      logged_.push_back(index);
+    }
+    report_.counted = logged_.size();
+  }
+
+  // The title's dates, cut out of the date-time text as the plug-in does.
+  void DateTheTitle() {
+    std::optional<DateTime> first = options_.period.start, last = options_.period.end;
+    for (const std::size_t index : logged_) {
+      const DateTime& time = log_.qsos[index].time;
+      if (!options_.period.start && (!first || time.days < first->days)) first = time;
+      if (!options_.period.end && (!last || time.days > last->days)) last = time;
+    }
+    report_.startText = first ? first->Format().substr(0, 5) : "";
+    report_.endText = last ? last->Format().substr(0, 10) : "";
+  }
+
+  void Summarize() {
+    bands_.SortForSummary();
+    report_.summary = velmora::Summarize(contestLog_, bands_);
+    report_.score = report_.summary.score;
+    report_.summaryText = SummaryText({report_.startText, report_.endText, report_.call}, report_.summary);
+  }
+
+  // Round repeats, the period, exchanges, the look of calls, portable calls'
+  // regions and the super-check list, for every QSO that counts.
+  void CheckWhatTheHostCannot() {
+    std::unordered_map<RoundKey, std::int32_t, RoundKeyHash> rounds;
+    rounds.reserve(logged_.size());
+    report_.repeated.assign(logged_.size(), false);
+    for (std::size_t at = 0; at < logged_.size(); ++at) {
+      const auto index = static_cast<std::int32_t>(logged_[at]);
+      const LogQso& qso = log_.qsos[logged_[at]];
+      const std::string source = qso.Where(), call(qso.call);
+      const auto [earlier, firstInRound] = rounds.emplace(RoundKeyOf(qso), index);
+      if (!firstInRound) {
+        report_.repeated[at] = true;
+        const LogQso& first = log_.qsos[static_cast<std::size_t>(earlier->second)];
+        report_.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), first.Where(), source,
+                                   Minute(qso.time), earlier->second, index});
+      }
+      if (!options_.period.Contains(qso.time)) {
+        report_.outsidePeriod.push_back({source, call, "at " + Minute(qso.time), index});
+      }
+      if (!IsValidExchange(qso.exchRcvd, 0)) {
+        report_.invalidExchanges.push_back(
+            {source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\"", index});
+      }
+      if (!LooksLikeCallsign(qso.call)) {
+        report_.unlikeCallsigns.push_back({source, call, "does not look like a callsign", index});
+      }
+      if (qso.call.find('/') != std::string::npos) NotePortableRegion(qso, contestLog_[static_cast<int>(at)], index);
+      if (options_.superCheck != nullptr && !options_.superCheck->Contains(qso.call)) {
+        report_.notInSuperCheck.push_back({source, call, "not in the super-check list", index});
+      }
+    }
+  }
+
+  // A call with "/" parts counts where it signs from: noted when that is
+  // not where the call alone is, or when its region is not the call's own.
+  void NotePortableRegion(const LogQso& qso, const QsoRecord& counted, std::int32_t index) {
+    const std::string source = qso.Where(), call(qso.call);
+    const std::string base(BaseCall(qso.call));
+    const std::string where = PrefixOf(countries_, qso.call), home = PrefixOf(countries_, base);
+    if (where != home) {
+      report_.regionNotes.push_back({source, call,
+                                     "signs from " + (where.empty() ? std::string("no country") : where) +
+                                         ", the call alone is " + home + "; counted as " + where +
+                                         (counted.region.empty() ? "" : ", region " + counted.region),
+                                     index});
+    } else if (!counted.region.empty()) {
+      const char* homeRegion = RegionOfCall(base.c_str());
+      if (homeRegion == nullptr || counted.region != homeRegion) {
+        report_.regionNotes.push_back(
+            {source, call, "counted as region " + counted.region + " by the call's own digit", index});
+      }
+    }
+  }
+
+  // The score without the later QSO of each round repeat.
+  void CountWithoutRepeats() {
+    report_.scoreWithoutRepeats =
+        report_.repeats.empty() ? report_.score : velmora::Summarize(contestLog_, bands_, &report_.repeated).score;
+  }
+
+  const LogFile& log_;
+  const CountryFile& countries_;
+  const ScoreOptions& options_;
+  ScoreReport report_;
+  QsoLog contestLog_;
+  BandList bands_;
+  std::vector<std::size_t> logged_;  // the file's index of each record of the contest log
+};
 
 }  // namespace
 
-ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options) {
-  ScoreReport report;
-  report.call = options.call.empty() ? log.ownCall : NormalCall(options.call);
-  report.warnings = log.warnings;
-  report.qsos = log.qsos.size();
-  report.xQsos = log.xQsos;
-
-  report.contestLog = std::make_unique<QsoLog>();
-  QsoLog& contestLog = *report.contestLog;
-  BandList bands;
-  std::vector<const LogQso*> logged;  // the LogQso of each record of the contest log
-  report.contestIndex.assign(log.qsos.size(), -1);
-  for (const LogQso& qso : log.qsos) {
-    if (!qso.problem.empty()) {
-      report.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem), IndexOf(log, qso)});
-      continue;
-    }
-    QsoRecord record;
-    record.call = qso.call;
-    record.dxccPrefix = PrefixOf(countries, qso.call);
-    record.band = qso.band;
-    record.mode = qso.mode;
-    record.rstRcvd = qso.rstRcvd;
-    record.rstSent = qso.rstSent;
-    record.exchRcvd = qso.exchRcvd;
-    record.exchSent = qso.exchSent;
-    record.freqKHz = qso.freqKHz;
-    record.time = qso.time;
-    const IntakeOutcome outcome = TakeQso(contestLog, bands, record);
-    if (outcome != IntakeOutcome::kLogged) {
-      std::string reason = Reason(outcome);
-      if (outcome == IntakeOutcome::kNoContestMode) {
-        reason += " (" + (qso.mode.empty() ? std::string("none") : std::string(qso.mode)) + ")";
-      }
-      report.refused.push_back({qso.Where(), std::string(qso.call), reason, IndexOf(log, qso)});
-      continue;
-    }
-    report.contestIndex[static_cast<std::size_t>(IndexOf(log, qso))] = static_cast<std::int32_t>(logged.size());
-    logged.push_back(&qso);
-  }
-  report.counted = logged.size();
-
-  // The title's dates, cut out of the date-time text as the plug-in does.
-  std::optional<DateTime> first = options.period.start, last = options.period.end;
-  for (const LogQso* qso : logged) {
-    if (!options.period.start && (!first || qso->time.days < first->days)) first = qso->time;
-    if (!options.period.end && (!last || qso->time.days > last->days)) last = qso->time;
-  }
-  report.startText = first ? first->Format().substr(0, 5) : "";
-  report.endText = last ? last->Format().substr(0, 10) : "";
-
-  bands.SortForSummary();
-  report.summary = Summarize(contestLog, bands);
-  report.score = report.summary.score;
-  report.summaryText = SummaryText({report.startText, report.endText, report.call}, report.summary);
-
-  // Checks the host cannot make.
-  std::unordered_map<RoundKey, const LogQso*, RoundKeyHash> rounds;
-  rounds.reserve(logged.size());
-  std::vector<bool>& repeated = report.repeated;
-  repeated.assign(logged.size(), false);
-  for (std::size_t at = 0; at < logged.size(); ++at) {
-    const LogQso& qso = *logged[at];
-    const std::string source = qso.Where(), call(qso.call);
-    const std::int32_t index = IndexOf(log, qso);
-    const auto [earlier, firstInRound] = rounds.emplace(RoundKeyOf(qso), &qso);
-    if (!firstInRound) {
-      repeated[at] = true;
-      report.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), earlier->second->Where(), source,
-                                Minute(qso.time), IndexOf(log, *earlier->second), index});
-    }
-    if (!options.period.Contains(qso.time)) {
-      report.outsidePeriod.push_back({source, call, "at " + Minute(qso.time), index});
-    }
-    if (!IsValidExchange(qso.exchRcvd, 0)) {
-      report.invalidExchanges.push_back({source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\"", index});
-    }
-    if (!LooksLikeCallsign(qso.call)) report.unlikeCallsigns.push_back({source, call, "does not look like a callsign", index});
-    if (qso.call.find('/') != std::string::npos) {
-      const std::string base(BaseCall(qso.call));
-      const std::string where = PrefixOf(countries, qso.call), home = PrefixOf(countries, base);
-      const QsoRecord counted = contestLog[static_cast<int>(at)];
-      if (where != home) {
-        report.regionNotes.push_back({source, call,
-                                      "signs from " + (where.empty() ? std::string("no country") : where) +
-                                          ", the call alone is " + home + "; counted as " + where +
-                                          (counted.region.empty() ? "" : ", region " + counted.region), index});
-      } else if (!counted.region.empty()) {
-        const char* homeRegion = RegionOfCall(base.c_str());
-        if (homeRegion == nullptr || counted.region != homeRegion) {
-          report.regionNotes.push_back({source, call,
-                                        "counted as region " + counted.region + " by the call's own digit", index});
-        }
-      }
-    }
-    if (options.superCheck != nullptr && !options.superCheck->Contains(qso.call)) {
-      report.notInSuperCheck.push_back({source, call, "not in the super-check list", index});
-    }
-  }
-  // The score without the later QSO of each round repeat.
-  report.scoreWithoutRepeats = report.repeats.empty() ? report.score : Summarize(contestLog, bands, &repeated).score;
-  return report;
+ScoredLog ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options) {
+  return LogScorer(log, countries, options).Run();
 }
 
 }  // namespace velmora

@@ -64,13 +64,20 @@ struct ScoreReport {
   std::vector<QsoNote> regionNotes;      // portable calls whose region or country the rule misses
   std::vector<QsoNote> notInSuperCheck;  // hints only
   std::vector<std::string> warnings;     // about the whole file
-  std::unique_ptr<QsoLog> contestLog;    // the QSOs that count, for the entry
-  // Per QSO of the file: its index in contestLog, or -1 when refused.
+  // Per QSO of the file: its index in the contest log, or -1 when refused.
   std::vector<std::int32_t> contestIndex;
-  // Per record of contestLog: the later QSO of a round repeat.
+  // Per record of the contest log: the later QSO of a round repeat.
   std::vector<bool> repeated;
 };
 
-ScoreReport ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options);
+// What scoring gives: the report, and beside it the contest log of the QSOs
+// that count (for the entry, the charts and the check), which whoever needs
+// it takes as a parameter.
+struct ScoredLog {
+  ScoreReport report;
+  QsoLog contestLog;
+};
+
+ScoredLog ScoreLog(const LogFile& log, const CountryFile& countries, const ScoreOptions& options);
 
 }  // namespace velmora

@@ -67,17 +67,17 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
   }
   bool written = WriteWhole(context, InFolder(command.outFolder, "results.csv"), ResultsCsv(result)) &&
                  WriteWhole(context, InFolder(command.outFolder, "results.json"), ResultsJson(result));
-  for (const CheckedLog& log : result.logs) {
-    written = written && WriteWhole(context, InFolder(command.outFolder, ReportFileName(log)), EntrantReport(result, log));
+  for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
+    written = WriteWhole(context, InFolder(command.outFolder, ReportFileName(result.logs[at])), EntrantReport(result, at));
   }
   if (written && command.html) {
     const PageLanguage language = *PageLanguageOf(command.language);
     written = WriteWhole(context, InFolder(command.outFolder, kResultsPageName), ResultsPage(result, language));
     for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
       // The check keeps no log's QSOs once counted: each page scores its log again.
-      const ScoreReport claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
-      const CheckedLog& log = result.logs[at];
-      written = WriteWhole(context, InFolder(command.outFolder, EntrantPageName(log)), EntrantPage(result, log, claimed, language));
+      const ScoredLog claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
+      written = WriteWhole(context, InFolder(command.outFolder, EntrantPageName(result.logs[at])),
+                           EntrantPage(result, at, claimed, language));
     }
   }
   if (!written) return kUnreadable;

@@ -42,11 +42,12 @@ StationInfo StationOf(const ScoreCommand& command, const std::string& call, Comm
   return station;
 }
 
-bool WriteEntry(const ScoreCommand& command, const ScoreReport& report, CommandContext& context) {
+bool WriteEntry(const ScoreCommand& command, const ScoredLog& scored, CommandContext& context) {
+  const ScoreReport& report = scored.report;
   StationInfo station = StationOf(command, report.call, context);
   if (command.cabrilloVersion == 3) {
     const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
-    return WriteWhole(context, command.cabrilloPath, ComposeCabrillo3(station, *report.contestLog, report.score, createdBy));
+    return WriteWhole(context, command.cabrilloPath, ComposeCabrillo3(station, scored.contestLog, report.score, createdBy));
   }
   // The plug-in's own form carries its texts in Windows-1251, as the
   // plug-in writes them: the committee receives one encoding from both.
@@ -54,7 +55,7 @@ bool WriteEntry(const ScoreCommand& command, const ScoreReport& report, CommandC
                             &station.Operators, &station.Category}) {
     *text = Utf8ToCp1251(*text);
   }
-  return WriteWhole(context, command.cabrilloPath, ComposeCabrillo(station, *report.contestLog, report.score, ""));
+  return WriteWhole(context, command.cabrilloPath, ComposeCabrillo(station, scored.contestLog, report.score, ""));
 }
 
 }  // namespace
@@ -96,12 +97,12 @@ int RunScore(const ScoreCommand& command, CommandContext& context) {
     options.superCheck = &*superCheck;
   }
 
-  const ScoreReport report = ScoreLog(log, countries, options);
-  const std::string output = command.json ? ScoreJson(report) + "\n" : ScoreText(report);
+  const ScoredLog scored = ScoreLog(log, countries, options);
+  const std::string output = command.json ? ScoreJson(scored.report) + "\n" : ScoreText(scored.report);
   context.out << output;
-  if (!command.cabrilloPath.empty() && !WriteEntry(command, report, context)) return kUnreadable;
+  if (!command.cabrilloPath.empty() && !WriteEntry(command, scored, context)) return kUnreadable;
   if (!command.htmlPath.empty() &&
-      !WriteWhole(context, command.htmlPath, ScorePage(report, log, *PageLanguageOf(command.language)))) {
+      !WriteWhole(context, command.htmlPath, ScorePage(scored, log, *PageLanguageOf(command.language)))) {
     return kUnreadable;
   }
   // A report that did not reach its reader (a full disk behind a

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fuzz::Require;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
-  const AdifLog adx = ReadAdx(bytes, &error);
+  const AdxLog read = ReadAdx(bytes, &error);
+  const AdifLog& adx = read.fields;
   if (!error.empty()) Require(adx.records.empty(), "no records beside an error");
   for (const AdifRecord& record : adx.records) (void)adx.Field(record, "CALL");
   const LogFile log = ReadLog(bytes, {});

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.threads = 1;
   const CheckResult result = CheckContest(std::move(entries), countries, options);
   CheckResultHolds(result);
-  for (const CheckedLog& log : result.logs) Require(!EntrantReport(result, log).empty(), "a report per entrant");
+  for (std::size_t at = 0; at < result.logs.size(); ++at) Require(!EntrantReport(result, at).empty(), "a report per entrant");
   (void)ResultsCsv(result);
   (void)ResultsJson(result);
   const std::string page = ResultsPage(result, PageLanguage::kRussian);

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const LogFile log = ReadLog(bytes, {.digitalMode = "BPSK31"});
   if (log.format == LogFormat::kUnknown) return 0;
-  const ScoreReport report = ScoreLog(log, countries, {});
-  CheckPage(ScorePage(report, log, PageLanguage::kEnglish));
-  CheckPage(ScorePage(report, log, PageLanguage::kRussian));
+  const ScoredLog scored = ScoreLog(log, countries, {});
+  CheckPage(ScorePage(scored, log, PageLanguage::kEnglish));
+  CheckPage(ScorePage(scored, log, PageLanguage::kRussian));
   return 0;
 }

@@ -7,7 +7,7 @@ namespace {
 
 TEST(AdxReader, RecordsAndHeaderAsFields) {
   std::string error = "stale";
-  const AdifLog log = ReadAdx(
+  const AdxLog adx = ReadAdx(
       "<?xml version='1.0' encoding='utf-8'?>\n<ADX><HEADER><ADIF_VER>3.1.4</ADIF_VER>"
       "<STATION_CALLSIGN>UA3XYZ</STATION_CALLSIGN></HEADER><RECORDS>"
       "<RECORD><CALL>UA3ABC</CALL><BAND>80m</BAND><QSO_DATE>20120305</QSO_DATE></RECORD>"
@@ -16,6 +16,7 @@ TEST(AdxReader, RecordsAndHeaderAsFields) {
       "<!-- a comment --><NOTRECORD><CALL>K1AB</CALL></NOTRECORD></RECORDS></ADX>",
       &error);
   EXPECT_EQ(error, "");
+  const AdifLog& log = adx.fields;
   EXPECT_EQ(log.HeaderField("station_callsign"), "UA3XYZ");
   ASSERT_EQ(log.records.size(), 2u);
   EXPECT_EQ(log.Field(log.records[0], "call"), "UA3ABC");
@@ -27,8 +28,8 @@ TEST(AdxReader, RecordsAndHeaderAsFields) {
 
 TEST(AdxReader, BrokenXmlSaysWhere) {
   std::string error;
-  const AdifLog log = ReadAdx("<ADX><RECORDS><RECORD><CALL>K1AB</RECORD></RECORDS></ADX>", &error);
-  EXPECT_TRUE(log.records.empty());
+  const AdxLog adx = ReadAdx("<ADX><RECORDS><RECORD><CALL>K1AB</RECORD></RECORDS></ADX>", &error);
+  EXPECT_TRUE(adx.fields.records.empty());
   EXPECT_NE(error.find("not well-formed XML at byte"), std::string::npos) << error;
   ReadAdx("<OTHER/>", &error);
   EXPECT_EQ(error, "no <ADX> element");

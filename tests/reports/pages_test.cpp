@@ -71,18 +71,19 @@ TEST(PageTexts, BothLanguagesAreCompleteAndEnglishOutcomesAreTheReports) {
   EXPECT_STREQ(TextsOf(PageLanguage::kRussian).summary, "Сводка");
 }
 
-class ScoredLog : public ::testing::Test {
+class ScoredPage : public ::testing::Test {
  protected:
-  ScoreReport Score(const std::string& bytes) {
+  ScoredLog Score(const std::string& bytes) {
     log_ = ReadLog(bytes, {});
     return ScoreLog(log_, testing::InstalledCountries(), {});
   }
   LogFile log_;
 };
 
-TEST_F(ScoredLog, ChartsCountWhatTheSummaryCounts) {
-  const ScoreReport report = Score(testing::ContestLogAsAdif(testing::GenerateContestLog(3000, 5), "UA3XYZ"));
-  const LogCharts charts = ChartsOf(report);
+TEST_F(ScoredPage, ChartsCountWhatTheSummaryCounts) {
+  const ScoredLog reportScored = Score(testing::ContestLogAsAdif(testing::GenerateContestLog(3000, 5), "UA3XYZ"));
+  const ScoreReport& report = reportScored.report;
+  const LogCharts charts = ChartsOf(report, reportScored.contestLog);
   ASSERT_EQ(charts.rate.bands.size(), report.summary.bands.size());
   EXPECT_EQ(charts.rate.hoursPerBar, 1);
   EXPECT_EQ(charts.rate.barLabels.front(), "05.03 08:00");
@@ -100,11 +101,12 @@ TEST_F(ScoredLog, ChartsCountWhatTheSummaryCounts) {
   }
 }
 
-TEST_F(ScoredLog, AQsoYearsOffOrWithoutATimeCannotBlowUpTheChart) {
+TEST_F(ScoredPage, AQsoYearsOffOrWithoutATimeCannotBlowUpTheChart) {
   std::vector<testing::LoggedQso> qsos = testing::GenerateContestLog(500, 9);
   qsos.back().days += 365.0 * 30;  // a clock thirty years off
-  const ScoreReport report = Score(testing::ContestLogAsAdif(qsos, "UA3XYZ"));
-  const LogCharts charts = ChartsOf(report);
+  const ScoredLog reportScored = Score(testing::ContestLogAsAdif(qsos, "UA3XYZ"));
+  const ScoreReport& report = reportScored.report;
+  const LogCharts charts = ChartsOf(report, reportScored.contestLog);
   EXPECT_LE(charts.rate.barLabels.size(), static_cast<std::size_t>(kMostBars));
   EXPECT_GT(charts.rate.hoursPerBar, 1);
   std::int32_t drawn = 0;
@@ -115,18 +117,20 @@ TEST_F(ScoredLog, AQsoYearsOffOrWithoutATimeCannotBlowUpTheChart) {
 
   // A log whose QSOs are all refused (no time) draws no chart but still
   // lists what it refused.
-  const ScoreReport refused = Score(
+  const ScoredLog refusedScored = Score(
       "<STATION_CALLSIGN:6>UA3XYZ<EOH><CALL:6>UA3ABC<BAND:3>80m<MODE:2>CW<STX:1>1<SRX:1>2<EOR>");
+  const ScoreReport& refused = refusedScored.report;
   ASSERT_EQ(refused.counted, 0u);
-  EXPECT_EQ(RateChartSvg(ChartsOf(refused).rate, TextsOf(PageLanguage::kEnglish)), "");
-  const std::string page = ScorePage(refused, log_, PageLanguage::kEnglish);
+  EXPECT_EQ(RateChartSvg(ChartsOf(refused, refusedScored.contestLog).rate, TextsOf(PageLanguage::kEnglish)), "");
+  const std::string page = ScorePage(refusedScored, log_, PageLanguage::kEnglish);
   EXPECT_EQ(page.find("<svg"), std::string::npos);
   EXPECT_NE(page.find("<td>no valid QSO_DATE and TIME_ON</td>"), std::string::npos);
 }
 
-TEST_F(ScoredLog, RateChartHasABarPerBandAndHourWithItsNumbers) {
-  const ScoreReport report = Score(testing::ContestLogAsAdif(testing::GenerateContestLog(600, 3), "UA3XYZ"));
-  const LogCharts charts = ChartsOf(report);
+TEST_F(ScoredPage, RateChartHasABarPerBandAndHourWithItsNumbers) {
+  const ScoredLog reportScored = Score(testing::ContestLogAsAdif(testing::GenerateContestLog(600, 3), "UA3XYZ"));
+  const ScoreReport& report = reportScored.report;
+  const LogCharts charts = ChartsOf(report, reportScored.contestLog);
   std::size_t filled = 0;
   for (const auto& counts : charts.rate.counts) {
     for (const std::int32_t count : counts) filled += count > 0 ? 1 : 0;
@@ -164,10 +168,10 @@ void ExpectOnlyOwnMarkup(const std::string& page) {
   }
 }
 
-TEST_F(ScoredLog, AHostileLogIsShownAsTextInBothLanguages) {
-  const ScoreReport report = Score(kHostileCabrillo);
+TEST_F(ScoredPage, AHostileLogIsShownAsTextInBothLanguages) {
+  const ScoredLog reportScored = Score(kHostileCabrillo);
   for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
-    const std::string page = ScorePage(report, log_, language);
+    const std::string page = ScorePage(reportScored, log_, language);
     ExpectOnlyOwnMarkup(page);
     EXPECT_NE(page.find("&lt;/title&gt;&lt;script&gt;alert(2)&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(page.find("&lt;!-- {1} &amp;amp;"), std::string::npos);
@@ -175,7 +179,7 @@ TEST_F(ScoredLog, AHostileLogIsShownAsTextInBothLanguages) {
     EXPECT_NE(page.find("UA3\xEF\xBF\xBD\xEF\xBF\xBD"), std::string::npos);
     EXPECT_EQ(page.find("\xff"), std::string::npos);
   }
-  EXPECT_NE(ScorePage(report, log_, PageLanguage::kRussian).find("<html lang=\"ru\">"), std::string::npos);
+  EXPECT_NE(ScorePage(reportScored, log_, PageLanguage::kRussian).find("<html lang=\"ru\">"), std::string::npos);
 }
 
 // Russian operators' texts reach us in their PC's code page: the page, the
@@ -205,9 +209,9 @@ TEST(EncodedTexts, NamesInEitherCodePageReadAsWrittenOnEveryPage) {
     const std::string bytes = "START-OF-LOG: 2.0\nCALLSIGN: UA3XYZ\n" + c.header +
                               "QSO:  3520 CW 2012-03-05 0800 UA3XYZ 599 001 UA1AAA 599 001\nEND-OF-LOG:\n";
     const LogFile log = ReadLog(bytes, {.digitalMode = "", .encoding = c.encoding});
-    const ScoreReport report = ScoreLog(log, testing::InstalledCountries(), {});
+    const ScoredLog reportScored = ScoreLog(log, testing::InstalledCountries(), {});
     for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
-      const std::string page = ScorePage(report, log, language);
+      const std::string page = ScorePage(reportScored, log, language);
       ExpectOnlyOwnMarkup(page);
       for (const std::string& text : c.shown) EXPECT_NE(page.find(text), std::string::npos) << c.what << ": " << text;
     }
@@ -219,7 +223,7 @@ TEST(EncodedTexts, NamesInEitherCodePageReadAsWrittenOnEveryPage) {
     EXPECT_TRUE(IsValidUtf8(category)) << c.what;
     EXPECT_NE(ResultsJson(result).find("\"category\": \"" + category + "\""), std::string::npos) << c.what;
     EXPECT_NE(ResultsCsv(result).find("UA3XYZ," + category + ","), std::string::npos) << c.what;
-    EXPECT_NE(EntrantPage(result, result.logs[0], report, PageLanguage::kRussian).find(c.shown[0]), std::string::npos)
+    EXPECT_NE(EntrantPage(result, 0, reportScored, PageLanguage::kRussian).find(c.shown[0]), std::string::npos)
         << c.what;
   }
 }
@@ -243,13 +247,14 @@ TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
   EXPECT_EQ(reports.size(), result.logs.size());
   ExpectOnlyOwnMarkup(results);
   std::size_t flaggedRows = 0;
-  for (const CheckedLog& log : result.logs) {
+  for (std::size_t at = 0; at < result.logs.size(); ++at) {
+    const CheckedLog& log = result.logs[at];
     // Each entrant once, linked by a name that stays one file name.
     EXPECT_EQ(Occurrences(results, "<a href=\"" + EscapeHtml(UrlPathOf(EntrantPageName(log))) + "\">"), 1u)
         << log.call;
-    const auto at = static_cast<std::size_t>(&log - result.logs.data());
-    const ScoreReport claimed = ScoreLog(result.entries[at].log, testing::InstalledCountries(), ScoreOptionsOf(result.options));
-    const std::string page = EntrantPage(result, log, claimed, PageLanguage::kRussian);
+    const ScoredLog claimed =
+        ScoreLog(result.entries[at].log, testing::InstalledCountries(), ScoreOptionsOf(result.options));
+    const std::string page = EntrantPage(result, at, claimed, PageLanguage::kRussian);
     ExpectOnlyOwnMarkup(page);
     EXPECT_NE(page.find("<h1>VELMORA: проверка отчёта " + EscapeHtml(log.call) + "</h1>"), std::string::npos);
     std::size_t flagged = 0;
@@ -276,7 +281,7 @@ TEST(ResultsPages, TheTextReportKeepsItsEnglishPhrases) {
   testing::SimulatedContest contest = testing::SimulateContest({.stations = 30, .qsos = 1500, .seed = 4, .rates = {}});
   const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), testing::InstalledCountries(), {});
   std::string reports;
-  for (const CheckedLog& log : result.logs) reports += EntrantReport(result, log);
+  for (std::size_t at = 0; at < result.logs.size(); ++at) reports += EntrantReport(result, at);
   for (const char* phrase : {"not in the log of ", " logged your call as ", "received ", " is in no other log"}) {
     EXPECT_NE(reports.find(phrase), std::string::npos) << phrase;
   }

@@ -57,7 +57,7 @@ TEST(ScoreAgreement, VelmoraAndThePlugInGiveTheSameSummary) {
   options.period.end = DateTime{kContestStart + 1.0, DateTimeStatus::kValid, 0};
   const LogFile file = ReadLog(ContestLogAsAdif(log, "UA3XYZ"), {});
   ASSERT_EQ(file.qsos.size(), log.size());
-  const ScoreReport report = ScoreLog(file, countries, options);
+  const ScoreReport report = ScoreLog(file, countries, options).report;
 
   EXPECT_EQ(report.summaryText, pluginText);
   EXPECT_EQ(report.score, pluginScore);

@@ -30,7 +30,7 @@ class ScoreChecks : public ::testing::Test {
 
   ScoreReport Score(const std::string& adif, ScoreOptions options = {}) {
     options.superCheck = &known;
-    return ScoreLog(ReadLog("<STATION_CALLSIGN:6>UA3XYZ<EOH>\n" + adif, {}), countries, options);
+    return ScoreLog(ReadLog("<STATION_CALLSIGN:6>UA3XYZ<EOH>\n" + adif, {}), countries, options).report;
   }
 };
 
@@ -132,21 +132,22 @@ TEST(ScoreEntry, AnEntryScoresAsTheLogItCameFrom) {
                            Qso("DL1ABC", "40m", "SSB", "20120305", "1211", "018") +
                            Qso("UA9AAA", "20m", "CW", "20120305", "1212", "019") +
                            Qso("K1AB", "20m", "RTTY", "20120305", "1213", "020");
-  const ScoreReport first = ScoreLog(ReadLog(adif, {}), countries, {});
+  const ScoredLog scored = ScoreLog(ReadLog(adif, {}), countries, {});
+  const ScoreReport& first = scored.report;
   ASSERT_EQ(first.counted, 3u);
   StationInfo station;
   station.Callsign = "UA3XYZ";
   station.Category = "A-MIX";
-  for (const std::string& entry : {ComposeCabrillo(station, *first.contestLog, first.score, ""),
-                                   ComposeCabrillo3(station, *first.contestLog, first.score, "velmora")}) {
+  for (const std::string& entry : {ComposeCabrillo(station, scored.contestLog, first.score, ""),
+                                   ComposeCabrillo3(station, scored.contestLog, first.score, "velmora")}) {
     const LogFile again = ReadLog(entry, {});
     EXPECT_EQ(again.format, LogFormat::kCabrillo);
     EXPECT_EQ(again.ownCall, "UA3XYZ");
-    const ScoreReport second = ScoreLog(again, countries, {});
+    const ScoreReport second = ScoreLog(again, countries, {}).report;
     EXPECT_EQ(second.summaryText, first.summaryText) << entry;
     EXPECT_TRUE(second.refused.empty());
   }
-  EXPECT_NE(ComposeCabrillo3(station, *first.contestLog, 1, "velmora").find("CATEGORY-MODE: MIXED\r\n"),
+  EXPECT_NE(ComposeCabrillo3(station, scored.contestLog, 1, "velmora").find("CATEGORY-MODE: MIXED\r\n"),
             std::string::npos);
 }
 
