@@ -9,8 +9,8 @@
 
 #include <map>
 
-#include "tests/support/installed_countries.h"
-#include "tests/support/simulated_contest.h"
+#include "simulation/installed_countries.h"
+#include "simulation/simulated_contest.h"
 #include "scoring/check.h"
 #include "reports/check_output.h"
 

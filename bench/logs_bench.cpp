@@ -14,8 +14,8 @@
 #include "logs/adif_reader.h"
 #include "logs/cabrillo_reader.h"
 #include "logs/log_file.h"
-#include "tests/support/contest_log.h"
-#include "tests/support/installed_countries.h"
+#include "simulation/contest_log.h"
+#include "simulation/installed_countries.h"
 #include "scoring/score.h"
 #include "reports/score_page.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "contest/band_list.h"
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 #include "tests/reference/reference_contest.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stats_plugin.h"

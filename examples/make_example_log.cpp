@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 
 using velmora::testing::LoggedQso;
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/simulated_contest.h"
+#include "simulation/simulated_contest.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

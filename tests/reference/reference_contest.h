@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 #include "contest/qso_record.h"
 
 namespace velmora::testing {

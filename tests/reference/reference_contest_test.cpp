@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stats_plugin.h"
 #include "tests/support/utc_now.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "contest/text_encoding.h"
-#include "tests/support/contest_log.h"
-#include "tests/support/installed_countries.h"
-#include "tests/support/simulated_contest.h"
+#include "simulation/contest_log.h"
+#include "simulation/installed_countries.h"
+#include "simulation/simulated_contest.h"
 #include "reports/check_output.h"
 #include "reports/html_text.h"
 #include "reports/log_charts.h"

@@ -7,9 +7,9 @@
 
 #include "contest/contest_modes.h"
 #include "contest/summary.h"
-#include "tests/support/contest_log.h"
-#include "tests/support/installed_countries.h"
-#include "tests/support/simulated_contest.h"
+#include "simulation/contest_log.h"
+#include "simulation/installed_countries.h"
+#include "simulation/simulated_contest.h"
 #include "reports/check_output.h"
 
 namespace velmora {

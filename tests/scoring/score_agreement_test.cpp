@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "logs/log_file.h"
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stats_plugin.h"
 #include "scoring/score.h"

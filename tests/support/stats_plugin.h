@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 #include "tests/support/plugin_library.h"
 #include "tests/support/stats_host_api.h"
 

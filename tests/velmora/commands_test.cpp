@@ -9,7 +9,7 @@
 
 #include "tests/support/failing_platform.h"
 #include "tests/support/fake_platform.h"
-#include "tests/support/installed_countries.h"
+#include "simulation/installed_countries.h"
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
 

@@ -1,4 +1,4 @@
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tests/support/simulated_contest.h"
+#include "simulation/simulated_contest.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "contest/date_time.h"
-#include "tests/support/contest_log.h"
+#include "simulation/contest_log.h"
 
 namespace velmora::testing {
 namespace {

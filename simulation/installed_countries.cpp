@@ -1,4 +1,4 @@
-#include "tests/support/installed_countries.h"
+#include "simulation/installed_countries.h"
 
 #include <fstream>
 #include <sstream>
