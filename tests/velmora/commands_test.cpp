@@ -20,6 +20,10 @@ using testing::FailingPlatform;
 using testing::FakePlatform;
 using testing::FileOperation;
 
+// The paths as the commands join them, with the system's separator.
+const std::string kLogA = InFolder("logs", "UA3ABC.log"), kLogB = InFolder("logs", "UA1AAA.log"),
+                  kNotes = InFolder("logs", "notes.txt"), kNowhere = InFolder("logs", "none.log");
+
 std::string CabrilloLog(const std::string& call, const std::vector<std::string>& qsos) {
   std::string text = "START-OF-LOG: 2.0\nCALLSIGN: " + call + "\nCATEGORY: A-CW\n";
   for (const std::string& qso : qsos) text += "QSO: " + qso + "\n";
@@ -32,10 +36,10 @@ FakePlatform ContestDisk() {
   std::ifstream cty(testing::kInstalledCountryFile, std::ios::binary);
   disk.files["cty.dat"] = std::string(std::istreambuf_iterator<char>(cty), {});
   disk.folders.insert("logs");
-  disk.files["logs/UA3ABC.log"] = CabrilloLog("UA3ABC", {" 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001",
+  disk.files[kLogA] = CabrilloLog("UA3ABC", {" 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001",
                                                           " 3550 CW 2012-03-05 0841 UA3ABC 599 002 UA1AAA 599 002"});
-  disk.files["logs/UA1AAA.log"] = CabrilloLog("UA1AAA", {" 3550 CW 2012-03-05 0811 UA1AAA 599 001 UA3ABC 599 001"});
-  disk.files["logs/notes.txt"] = "see you in the next contest\n";
+  disk.files[kLogB] = CabrilloLog("UA1AAA", {" 3550 CW 2012-03-05 0811 UA1AAA 599 001 UA3ABC 599 001"});
+  disk.files[kNotes] = "see you in the next contest\n";
   return disk;
 }
 
@@ -69,7 +73,7 @@ CommandRun Check(Platform& os, CheckCommand command) {
 TEST(ScoreCommand, ReadsTheLogAndWritesTheEntryAndThePageThroughThePlatform) {
   FakePlatform disk = ContestDisk();
   disk.files["KORVA.ini"] = "[Settings]\r\nName=Ivan\r\nCategory=B-SSB\r\n";
-  const CommandRun run = Score(disk, {.logPath = "logs/UA3ABC.log", .htmlPath = "page.html", .language = "ru",
+  const CommandRun run = Score(disk, {.logPath = kLogA, .htmlPath = "page.html", .language = "ru",
                                .cabrilloPath = "entry.cbr", .stationPath = "KORVA.ini"});
   EXPECT_EQ(run.code, kScored) << run.err;
   EXPECT_NE(run.out.find("Contestant: UA3ABC"), std::string::npos) << run.out;
@@ -80,7 +84,7 @@ TEST(ScoreCommand, ReadsTheLogAndWritesTheEntryAndThePageThroughThePlatform) {
   EXPECT_NE(disk.files["page.html"].find("<html lang=\"ru\""), std::string::npos);
   EXPECT_EQ(disk.openFiles, 0);
 
-  const CommandRun json = Score(disk, {.logPath = "logs/UA3ABC.log", .json = true});
+  const CommandRun json = Score(disk, {.logPath = kLogA, .json = true});
   EXPECT_EQ(json.code, kScored);
   EXPECT_EQ(json.out.rfind("{", 0), 0u) << json.out;
 }
@@ -90,43 +94,43 @@ TEST(ScoreCommand, EachFailureHasItsCodeAndSaysWhichFile) {
     const char* what;
     ScoreCommand command;
     int code;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
-      {"missing log", {.logPath = "logs/none.log"}, kUnreadable, "cannot read the log logs/none.log"},
-      {"not a log", {.logPath = "logs/notes.txt"}, kUsage, "velmora: logs/notes.txt: not a log: "},
-      {"page over the log", {.logPath = "logs/UA1AAA.log", .htmlPath = "logs/UA1AAA.log"}, kUsage,
-       "--html logs/UA1AAA.log is the log itself"},
-      {"entry over the log", {.logPath = "logs/UA1AAA.log", .cabrilloPath = "logs/UA1AAA.log"}, kUsage,
-       "--cabrillo logs/UA1AAA.log is the log itself"},
-      {"page over the entry", {.logPath = "logs/UA1AAA.log", .htmlPath = "x.cbr", .cabrilloPath = "x.cbr"}, kUsage,
+      {"missing log", {.logPath = kNowhere}, kUnreadable, "cannot read the log " + kNowhere},
+      {"not a log", {.logPath = kNotes}, kUsage, "velmora: " + kNotes + ": not a log: "},
+      {"page over the log", {.logPath = kLogB, .htmlPath = kLogB}, kUsage, "--html " + kLogB + " is the log itself"},
+      {"entry over the log", {.logPath = kLogB, .cabrilloPath = kLogB}, kUsage,
+       "--cabrillo " + kLogB + " is the log itself"},
+      {"page over the entry", {.logPath = kLogB, .htmlPath = "x.cbr", .cabrilloPath = "x.cbr"}, kUsage,
        "--html and --cabrillo name the same file x.cbr"},
-      {"entry in no folder", {.logPath = "logs/UA1AAA.log", .cabrilloPath = "gone/x.cbr"}, kUnreadable,
-       "cannot write gone/x.cbr"},
-      {"no time", {.logPath = "logs/UA1AAA.log", .start = "soon"}, kUsage, "--start \"soon\" is not a UTC time"},
+      {"entry in no folder", {.logPath = kLogB, .cabrilloPath = InFolder("gone", "x.cbr")}, kUnreadable,
+       "cannot write " + InFolder("gone", "x.cbr")},
+      {"no time", {.logPath = kLogB, .start = "soon"}, kUsage, "--start \"soon\" is not a UTC time"},
   };
   for (const Case& c : cases) {
     FakePlatform disk = ContestDisk();
-    const std::string logBefore = disk.files["logs/UA1AAA.log"];
+    const std::string logBefore = disk.files[kLogB];
     const CommandRun run = Score(disk, c.command);
     EXPECT_EQ(run.code, c.code) << c.what;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
-    EXPECT_EQ(disk.files["logs/UA1AAA.log"], logBefore) << c.what;
+    EXPECT_EQ(disk.files[kLogB], logBefore) << c.what;
   }
 }
 
 TEST(CheckCommand, ChecksTheFolderAndWritesEveryOutput) {
   FakePlatform disk = ContestDisk();
-  const CommandRun run = Check(disk, {.logFolder = "logs", .outFolder = "out/check", .html = true});
+  const std::string out = InFolder("out", "check");
+  const CommandRun run = Check(disk, {.logFolder = "logs", .outFolder = out, .html = true});
   EXPECT_EQ(run.code, kScored) << run.err;
-  EXPECT_EQ(run.out, "2 logs checked, 1 not checked; results in out/check/index.html\n");
+  EXPECT_EQ(run.out, "2 logs checked, 1 not checked; results in " + InFolder(out, "index.html") + "\n");
   EXPECT_EQ(run.err, "velmora: not checked: notes.txt: not a log: " +
                          run.err.substr(run.err.find("not a log: ") + 11));
   for (const char* file : {"results.csv", "results.json", "index.html", "UA3ABC.ubn", "UA1AAA.ubn", "UA3ABC.html",
                            "UA1AAA.html"}) {
-    EXPECT_TRUE(disk.files.count(std::string("out/check/") + file)) << file;
+    EXPECT_TRUE(disk.files.count(InFolder(out, file))) << file;
   }
-  EXPECT_NE(disk.files["out/check/results.csv"].find("UA3ABC"), std::string::npos);
+  EXPECT_NE(disk.files[InFolder(out, "results.csv")].find("UA3ABC"), std::string::npos);
   EXPECT_EQ(disk.openFiles, 0);
 }
 
