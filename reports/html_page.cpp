@@ -36,7 +36,7 @@ footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
 
 }  // namespace
 
-std::string PageStart(std::string_view title, const PageTexts& texts) {
+std::string PageStart(std::string_view title, const PageTexts& texts, std::string_view moreStyle) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"";
   page += texts.languageCode;
   page += "\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -49,7 +49,9 @@ std::string PageStart(std::string_view title, const PageTexts& texts) {
           "script-src '";
   page += kSortScriptHash;
   page += "'; img-src data:\">\n";
-  page += "<title>" + EscapeHtml(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<main>\n";
+  page += "<title>" + EscapeHtml(title) + "</title>\n<style>" + kStyle;
+  page += moreStyle;
+  page += "</style>\n</head>\n<body>\n<main>\n";
   page += "<h1>" + EscapeHtml(title) + "</h1>\n";
   return page;
 }

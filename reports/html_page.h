@@ -17,8 +17,9 @@
 namespace velmora {
 
 // From <!DOCTYPE html> to the opening of <main>, with <h1>title</h1>.
-// `title` is escaped here.
-std::string PageStart(std::string_view title, const PageTexts& texts);
+// `title` is escaped here; `moreStyle` (the page's own rules, not
+// escaped) follows the shared style.
+std::string PageStart(std::string_view title, const PageTexts& texts, std::string_view moreStyle = "");
 
 // The footer (which program made the page), the sort script, the end.
 std::string PageEnd(const PageTexts& texts);

@@ -32,16 +32,24 @@ bool WriteWhole(CommandContext& context, const std::string& path, const std::str
   return status.ok();
 }
 
+bool ParseTimeOption(CommandContext& context, const std::string& text, const char* option, DateTime* time) {
+  const std::optional<DateTime> parsed = ParseTime(text);
+  if (!parsed) {
+    context.err << "velmora: " << option << " \"" << text << "\" is not a UTC time like \"2012-03-05 08:00\"\n";
+    return false;
+  }
+  *time = *parsed;
+  return true;
+}
+
 bool ParsePeriod(CommandContext& context, const std::string& startText, const std::string& endText,
                  ContestPeriod* period) {
   for (const auto& [text, time, name] :
        {std::tuple{startText, &period->start, "--start"}, std::tuple{endText, &period->end, "--end"}}) {
     if (text.empty()) continue;
-    *time = ParseTime(text);
-    if (!*time) {
-      context.err << "velmora: " << name << " \"" << text << "\" is not a UTC time like \"2012-03-05 08:00\"\n";
-      return false;
-    }
+    DateTime parsed;
+    if (!ParseTimeOption(context, text, name, &parsed)) return false;
+    *time = parsed;
   }
   return true;
 }

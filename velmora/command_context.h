@@ -37,6 +37,10 @@ bool WriteWhole(CommandContext& context, const std::string& path, const std::str
 // --start and --end ("2012-03-05 08:00", or with a T, or seconds) as
 // the period; an empty text leaves that side open. False, with a
 // message, when one is no time.
+// One UTC time option, as ParsePeriod reads each side; false, with a
+// message naming the option, when it is no time.
+bool ParseTimeOption(CommandContext& context, const std::string& text, const char* option, DateTime* time);
+
 bool ParsePeriod(CommandContext& context, const std::string& startText, const std::string& endText,
                  ContestPeriod* period);
 

@@ -6,6 +6,8 @@
 //                     [--cabrillo FILE [--cabrillo-version 2|3] [--station INI] [--category C] ...]
 //                     [--html FILE] [--lang en|ru]
 //   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
+//   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL] ...
+//                 (the submission robot; not in the Windows build)
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
 // report); 1 a file could not be read or written; 2 the command line was
@@ -20,6 +22,9 @@
 #include "platform/terminal.h"
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
+#if VELMORA_ROBOT
+#include "velmora/serve_command.h"
+#endif
 #include "velmora_version.h"
 
 namespace {
@@ -119,6 +124,38 @@ int main(int argc, char** argv) {
                        "the code page of the logs' texts (names, address, soapbox) that are not UTF-8")
       ->check(CLI::IsMember({"cp1251", "cp1252", "utf-8"}))
       ->capture_default_str();
+#if VELMORA_ROBOT
+  ServeCommand serve;
+  serve.ctyPath = DefaultDataFile(os, VELMORA_DEFAULT_CTY);
+  CLI::App* serveApp = app.add_subcommand(
+      "serve",
+      "The contest's log-submission robot: a web server where entrants upload their logs (Cabrillo, ADIF, "
+      "ADX), see the check at once and get a receipt. Every version of every entry is kept in a database. "
+      "Stops on SIGINT or SIGTERM.");
+  serveApp->add_option("--data", serve.dataFolder, "the robot's folder: its SQLite database robot.sqlite")
+      ->required();
+  serveApp->add_option("--listen", serve.listen, "HOST:PORT to listen on; port 0 picks a free one, named on the "
+                                                 "first line of the output")
+      ->capture_default_str();
+  serveApp->add_option("--db", serve.database,
+                       "a PostgreSQL connection URI (postgresql://robot@/contest?host=/run/postgresql) instead "
+                       "of SQLite in --data; the schema is created or migrated at start");
+  serveApp->add_option("--start", serve.start, "contest start, UTC, like \"2012-03-05 08:00\"")->required();
+  serveApp->add_option("--end", serve.end, "contest end, UTC")->required();
+  serveApp->add_option("--deadline", serve.deadline, "last time to submit a log, UTC, by the server's clock")
+      ->required();
+  serveApp->add_option("--grace", serve.graceMinutes, "minutes after the deadline that uploads are still taken")
+      ->check(CLI::Range(0, 7 * 24 * 60))
+      ->capture_default_str();
+  serveApp->add_option("--limit", serve.sizeLimit, "the largest log taken, in bytes")
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{256} * 1024 * 1024))
+      ->capture_default_str();
+  serveApp->add_option("--threads", serve.threads, "requests served at once (and database connections)")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
+  serveApp->add_option("--cty", serve.ctyPath, "the country file cty.dat")->capture_default_str();
+  serveApp->add_option("--scp", serve.scpPath, "the super-check list for hints about calls (none by default)");
+#endif
 
   // Paths and texts in UTF-8 on every system: on Windows a path in any
   // script works, whatever the PC's code page, and Russian output reads.
@@ -135,6 +172,9 @@ int main(int argc, char** argv) {
   try {
     CommandContext context{os, std::cout, std::cerr};
     if (checkApp->parsed()) return RunCheck(check, context);
+#if VELMORA_ROBOT
+    if (serveApp->parsed()) return RunServe(serve, context);
+#endif
     return RunScore(score, context);
   } catch (const std::exception& error) {
     std::cerr << "velmora: " << error.what() << "\n";

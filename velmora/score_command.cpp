@@ -4,7 +4,6 @@
 #include <ostream>
 #include <utility>
 
-#include "contest/cabrillo.h"
 #include "contest/station_info.h"
 #include "contest/text_encoding.h"
 #include "logs/log_file.h"
@@ -12,7 +11,7 @@
 #include "reports/page_texts.h"
 #include "reports/score_output.h"
 #include "reports/score_page.h"
-#include "scoring/cabrillo3.h"
+#include "scoring/entry.h"
 #include "scoring/score.h"
 #include "velmora_version.h"
 
@@ -43,19 +42,10 @@ StationInfo StationOf(const ScoreCommand& command, const std::string& call, Comm
 }
 
 bool WriteEntry(const ScoreCommand& command, const ScoredLog& scored, CommandContext& context) {
-  const ScoreReport& report = scored.report;
-  StationInfo station = StationOf(command, report.call, context);
-  if (command.cabrilloVersion == 3) {
-    const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
-    return WriteWhole(context, command.cabrilloPath, ComposeCabrillo3(station, scored.contestLog, report.score, createdBy));
-  }
-  // The plug-in's own form carries its texts in Windows-1251, as the
-  // plug-in writes them: the committee receives one encoding from both.
-  for (std::string* text : {&station.Name, &station.Address, &station.Club, &station.Email, &station.SoapBox,
-                            &station.Operators, &station.Category}) {
-    *text = Utf8ToCp1251(*text);
-  }
-  return WriteWhole(context, command.cabrilloPath, ComposeCabrillo(station, scored.contestLog, report.score, ""));
+  const std::string createdBy = std::string("velmora ") + VELMORA_VERSION;
+  return WriteWhole(context, command.cabrilloPath,
+                    ComposeEntry(StationOf(command, scored.report.call, context), scored, command.cabrilloVersion,
+                                 createdBy));
 }
 
 }  // namespace

@@ -3,15 +3,13 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include "contest/entry_categories.h"
 #include "platform/station_dialog.h"
 #include "platform/win32/station_dialog_ids.h"
 
 namespace velmora {
 namespace {
 
-// The category list, in the order the operator sees it; the last item is empty.
-constexpr const char* kCategories[] = {"A-CW",  "A-SSB", "A-MIX", "B-CW",  "B-SSB", "B-MIX",
-                                       "C-CW",  "C-SSB", "C-MIX", "D-MIX", "E-PSK31,63,125", ""};
 
 struct TextControl {
   int id;
@@ -70,7 +68,9 @@ class Win32StationDialog final : public StationDialog {
 
     INT_PTR OnInit(HWND window) {
       const HWND category = ::GetDlgItem(window, IDC_CATEGORY);
-      for (const char* item : kCategories) ComboBox_AddString(category, item);
+      // The contest's categories, then an empty item.
+      for (const char* item : kEntryCategories) ComboBox_AddString(category, item);
+      ComboBox_AddString(category, "");
       for (const TextControl& control : kTextControls) {
         ::SetDlgItemTextA(window, control.id, (fields->*control.field).c_str());
       }

@@ -1,0 +1,71 @@
+#include "robot/robot_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace velmora {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json EntryJson(const StoredEntry& entry) {
+  return {{"receiptCode", entry.receiptCode}, {"call", entry.call},         {"category", entry.category},
+          {"qsos", entry.qsos},               {"claimedScore", entry.claimedScore}, {"sha256", entry.sha256},
+          {"receivedUtc", entry.receivedUtc}, {"version", entry.version},   {"fileName", entry.fileName},
+          {"format", entry.logFormat}};
+}
+
+// Texts from a log may be in any code page: invalid UTF-8 becomes U+FFFD.
+std::string Dump(const Json& json) { return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>& versions) {
+  Json all = Json::array();
+  for (const StoredEntry& version : versions) all.push_back(EntryJson(version));
+  return Dump({{"receipt", EntryJson(entry)}, {"versions", all}});
+}
+
+std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt) {
+  Json warnings = Json::array();
+  for (const CheckNote& note : check.warnings) warnings.push_back({{"where", note.where}, {"what", note.what}, {"line", note.line}});
+  Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", check.errors},
+               {"warnings", warnings},         {"call", check.call},            {"category", check.category},
+               {"format", check.format},       {"qsos", check.qsos},            {"claimedScore", check.claimedScore}};
+  json["report"] = check.reportJson.empty() ? Json() : Json::parse(check.reportJson);
+  if (receipt) json["receipt"] = EntryJson(*receipt);
+  return Dump(json);
+}
+
+std::string ReceivedJson(const std::vector<StoredEntry>& latest) {
+  Json rows = Json::array();
+  for (const StoredEntry& entry : latest) {
+    rows.push_back({{"call", entry.call},
+                    {"category", entry.category},
+                    {"latestVersionUtc", entry.receivedUtc},
+                    {"qsos", entry.qsos},
+                    {"version", entry.version}});
+  }
+  return Dump({{"calls", rows}});
+}
+
+std::string ReceivedCsv(const std::vector<StoredEntry>& latest) {
+  // Calls and categories are checked texts (no comma but in "E-PSK31,63,125"):
+  // every field is quoted anyway.
+  auto quoted = [](const std::string& text) {
+    std::string field = "\"";
+    for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return field + "\"";
+  };
+  std::string csv = "call,category,latest_version_utc,qsos,version\r\n";
+  for (const StoredEntry& entry : latest) {
+    csv += quoted(entry.call) + "," + quoted(entry.category) + "," + quoted(entry.receivedUtc) + "," +
+           std::to_string(entry.qsos) + "," + std::to_string(entry.version) + "\r\n";
+  }
+  return csv;
+}
+
+std::string ErrorJson(std::string_view message) {
+  return Dump({{"error", std::string(message)}});
+}
+
+}  // namespace velmora

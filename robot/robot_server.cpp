@@ -1,0 +1,191 @@
+#include "robot/robot_server.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <regex>
+#include <utility>
+
+#include "contest/ascii.h"
+
+namespace velmora {
+namespace {
+
+// Every address the robot answers, with the methods it takes.
+struct Route {
+  std::regex path;
+  const char* allow;
+};
+
+const Route kRoutes[] = {
+    {std::regex("/"), "GET, HEAD"},
+    {std::regex("/submit(\\.json)?"), "POST"},
+    {std::regex("/receipt/[^/]*"), "GET, HEAD"},
+    {std::regex("/received(\\.json|\\.csv)?"), "GET, HEAD"},
+};
+
+Reply ReplyOf(const httplib::Request& request) {
+  return request.path.ends_with(".json") ? Reply::kJson : Reply::kPage;
+}
+
+void Send(const Answer& answer, httplib::Response* response) {
+  response->status = answer.status;
+  if (!answer.allow.empty()) response->set_header("Allow", answer.allow);
+  response->set_content(answer.body, answer.contentType.c_str());
+}
+
+// A form field's value, or "".
+std::string Field(const httplib::Request& request, const char* name) {
+  return request.has_file(name) ? request.get_file_value(name).content : "";
+}
+
+}  // namespace
+
+PageLanguage ChooseLanguage(std::string_view langParameter, std::string_view acceptLanguage) {
+  if (const auto chosen = PageLanguageOf(langParameter)) return *chosen;
+  // "ru-RU,ru;q=0.9,en-US;q=0.8": the highest weight of a language we have.
+  PageLanguage best = PageLanguage::kEnglish;
+  double bestWeight = 0.0;
+  while (!acceptLanguage.empty()) {
+    const std::size_t comma = acceptLanguage.find(',');
+    std::string_view item = acceptLanguage.substr(0, comma);
+    acceptLanguage = comma == std::string_view::npos ? "" : acceptLanguage.substr(comma + 1);
+    double weight = 1.0;
+    if (const std::size_t semicolon = item.find(';'); semicolon != std::string_view::npos) {
+      const std::string_view parameter = Trimmed(item.substr(semicolon + 1), kSpaceAndTab);
+      if (parameter.starts_with("q=")) weight = std::strtod(std::string(parameter.substr(2)).c_str(), nullptr);
+      item = item.substr(0, semicolon);
+    }
+    item = Trimmed(item, kSpaceAndTab);
+    const std::string primary(item.substr(0, item.find('-')));
+    std::string lower;
+    for (const char c : primary) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::optional<PageLanguage> language = PageLanguageOf(lower);
+    if (language && weight > bestWeight) {
+      best = *language;
+      bestWeight = weight;
+    }
+  }
+  return best;
+}
+
+struct RobotServer::Impl {
+  const RobotSite& site;
+  httplib::Server server;
+
+  static PageLanguage LanguageOf(const httplib::Request& request) {
+    std::string parameter = request.get_param_value("lang");
+    if (parameter.empty() && request.has_file("lang")) parameter = request.get_file_value("lang").content;
+    return ChooseLanguage(parameter, request.get_header_value("Accept-Language"));
+  }
+
+  void Submit(const httplib::Request& request, httplib::Response& response) {
+    const Reply reply = ReplyOf(request);
+    const PageLanguage language = LanguageOf(request);
+    if (!request.is_multipart_form_data()) {
+      Send(site.BadRequest("the form must come as multipart/form-data", reply, language), &response);
+      return;
+    }
+    const std::string action = request.has_file("action") ? Field(request, "action") : "submit";
+    if (action != "submit" && action != "check") {
+      Send(site.BadRequest("the action must be \"submit\" or \"check\"", reply, language), &response);
+      return;
+    }
+    Submission submission;
+    if (request.has_file("log")) {
+      const httplib::MultipartFormData& file = request.get_file_value("log");
+      submission.file = file.content;
+      submission.fileName = file.filename;
+    }
+    submission.pasted = Field(request, "pasted");
+    submission.call = Field(request, "call");
+    submission.category = Field(request, "category");
+    submission.name = Field(request, "name");
+    submission.email = Field(request, "email");
+    submission.club = Field(request, "club");
+    submission.operators = Field(request, "operators");
+    Send(site.Submit(submission, action == "check" ? SubmitAction::kCheckOnly : SubmitAction::kStore, reply, language),
+         &response);
+  }
+
+  void Routes() {
+    server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
+      Send(site.Form(LanguageOf(request)), &response);
+    });
+    for (const char* path : {"/submit", "/submit.json"}) {
+      server.Post(path, [this](const httplib::Request& request, httplib::Response& response) { Submit(request, response); });
+    }
+    server.Get(R"(/receipt/([^/]*?)(\.json)?)", [this](const httplib::Request& request, httplib::Response& response) {
+      Send(site.Receipt(request.matches[1].str(), ReplyOf(request), LanguageOf(request)), &response);
+    });
+    server.Get("/received", [this](const httplib::Request& request, httplib::Response& response) {
+      Send(site.Received(LanguageOf(request)), &response);
+    });
+    server.Get("/received.json", [this](const httplib::Request&, httplib::Response& response) {
+      Send(site.ReceivedJson(), &response);
+    });
+    server.Get("/received.csv", [this](const httplib::Request&, httplib::Response& response) {
+      Send(site.ReceivedCsv(), &response);
+    });
+    // Whatever ends in an error status without a page of ours gets one: an
+    // unknown address, a known one with a wrong method, a body over the limit.
+    server.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
+      if (!response.body.empty()) return;
+      const Reply reply = ReplyOf(request);
+      const PageLanguage language = LanguageOf(request);
+      if (response.status == 413) {
+        Send(site.TooLarge(reply, language), &response);
+      } else if (response.status == 404) {
+        for (const Route& route : kRoutes) {
+          if (std::regex_match(request.path, route.path)) {
+            Send(site.WrongMethod(request.method, route.allow, reply, language), &response);
+            return;
+          }
+        }
+        Send(site.NotFound(reply, language), &response);
+      } else if (response.status >= 500) {
+        Send(site.ServerError(reply, language), &response);
+      } else {
+        Send(site.BadRequest("the request could not be read", reply, language), &response);
+      }
+    });
+    server.set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
+                                        std::exception_ptr) {
+      Send(site.ServerError(ReplyOf(request), LanguageOf(request)), &response);
+    });
+  }
+};
+
+RobotServer::RobotServer(const RobotSite& site, ServerLimits limits) : impl_(new Impl{site, {}}) {
+  httplib::Server& server = impl_->server;
+  const auto threads = static_cast<std::size_t>(limits.threads > 0 ? limits.threads : 1);
+  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server.set_payload_max_length(site.settings().sizeLimit + kFormOverhead);
+  server.set_read_timeout(limits.readTimeoutSeconds, 0);
+  server.set_write_timeout(limits.writeTimeoutSeconds, 0);
+  server.set_keep_alive_timeout(limits.keepAliveSeconds);
+  // Pages name their own policy; these hold for every answer, CSV and JSON included.
+  server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                              {"X-Frame-Options", "DENY"},
+                              {"Referrer-Policy", "no-referrer"},
+                              {"Cache-Control", "no-store"}});
+  impl_->Routes();
+}
+
+RobotServer::~RobotServer() = default;
+
+std::optional<int> RobotServer::Bind(const std::string& host, int port) {
+  if (port == 0) {
+    const int bound = impl_->server.bind_to_any_port(host);
+    if (bound <= 0) return std::nullopt;
+    return bound;
+  }
+  if (!impl_->server.bind_to_port(host, port)) return std::nullopt;
+  return port;
+}
+
+bool RobotServer::Run() { return impl_->server.listen_after_bind(); }
+
+void RobotServer::Stop() { impl_->server.stop(); }
+
+}  // namespace velmora

@@ -1,0 +1,136 @@
+#include "robot/robot_site.h"
+
+#include <optional>
+#include <utility>
+
+#include "reports/page_texts.h"
+#include "robot/receipt_code.h"
+#include "robot/robot_json.h"
+#include "robot/robot_pages.h"
+#include "robot/robot_texts.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+std::string Minute(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M"); }
+std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
+
+}  // namespace
+
+RobotSite::RobotSite(RobotSettings settings, EntryStore& store, const CountryFile& countries,
+                     const SuperCheck* superCheck, Clock clock)
+    : settings_(std::move(settings)), store_(store), countries_(countries), superCheck_(superCheck),
+      clock_(std::move(clock)) {}
+
+bool RobotSite::Open() const {
+  return clock_().days <= settings_.deadline.days + settings_.graceMinutes / (24.0 * 60.0);
+}
+
+Answer RobotSite::Form(PageLanguage language) const {
+  FormState state;
+  state.open = Open();
+  state.deadlineUtc = Minute(settings_.deadline);
+  state.graceMinutes = settings_.graceMinutes;
+  state.nowUtc = Minute(clock_());
+  state.sizeLimit = settings_.sizeLimit;
+  return {200, kHtml, FormPage(state, language), ""};
+}
+
+Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Reply reply, PageLanguage language) const {
+  const bool store = action == SubmitAction::kStore;
+  if (store && !Open()) {
+    const RobotTexts& words = RobotTextsOf(language);
+    return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
+  }
+  ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy};
+  const SubmissionCheck check = CheckSubmission(submission, rules);
+  std::optional<StoredEntry> receipt;
+  std::vector<StoredEntry> versions;
+  if (store && check.Accepted()) {
+    try {
+      receipt = store_.Store(check.entry, Second(clock_()));
+      versions = store_.Versions(receipt->call);
+    } catch (const DatabaseError&) {
+      return ServerError(reply, language);
+    }
+  }
+  const int status = !check.Accepted() ? 422 : receipt ? 201 : 200;
+  if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt), ""};
+  // A page for every outcome: the browser shows the check either way.
+  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language), ""};
+}
+
+Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const {
+  if (!IsReceiptCode(receiptCode)) return NotFound(reply, language);
+  try {
+    const std::optional<StoredEntry> entry = store_.Receipt(std::string(receiptCode));
+    if (!entry) return NotFound(reply, language);
+    const std::vector<StoredEntry> versions = store_.Versions(entry->call);
+    if (reply == Reply::kJson) return {200, kJson, ReceiptJson(*entry, versions), ""};
+    return {200, kHtml, ReceiptPage(*entry, versions, language), ""};
+  } catch (const DatabaseError&) {
+    return ServerError(reply, language);
+  }
+}
+
+Answer RobotSite::Received(PageLanguage language) const {
+  try {
+    return {200, kHtml, ReceivedPage(store_.Latest(), language), ""};
+  } catch (const DatabaseError&) {
+    return ServerError(Reply::kPage, language);
+  }
+}
+
+Answer RobotSite::ReceivedJson() const {
+  try {
+    return {200, kJson, velmora::ReceivedJson(store_.Latest()), ""};
+  } catch (const DatabaseError&) {
+    return ServerError(Reply::kJson, PageLanguage::kEnglish);
+  }
+}
+
+Answer RobotSite::ReceivedCsv() const {
+  try {
+    return {200, "text/csv; charset=utf-8", velmora::ReceivedCsv(store_.Latest()), ""};
+  } catch (const DatabaseError&) {
+    return ServerError(Reply::kJson, PageLanguage::kEnglish);
+  }
+}
+
+Answer RobotSite::NotFound(Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  return Message(404, words.notFoundTitle, words.notFound, reply, language);
+}
+
+Answer RobotSite::WrongMethod(std::string_view method, std::string allow, Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  Answer answer = Message(405, words.wrongMethodTitle, FillIn(words.wrongMethod, {method}), reply, language);
+  answer.allow = std::move(allow);
+  return answer;
+}
+
+Answer RobotSite::TooLarge(Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  return Message(413, words.tooLargeTitle, FillIn(words.tooLarge, {std::to_string(settings_.sizeLimit)}), reply,
+                 language);
+}
+
+Answer RobotSite::BadRequest(std::string_view why, Reply reply, PageLanguage language) const {
+  return Message(400, RobotTextsOf(language).badRequestTitle, why, reply, language);
+}
+
+Answer RobotSite::ServerError(Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  return Message(503, words.serverErrorTitle, words.serverError, reply, language);
+}
+
+Answer RobotSite::Message(int status, const char* title, std::string_view message, Reply reply,
+                          PageLanguage language) const {
+  if (reply == Reply::kJson) return {status, kJson, ErrorJson(message), ""};
+  return {status, kHtml, MessagePage(title, message, language), ""};
+}
+
+}  // namespace velmora

@@ -1,0 +1,77 @@
+// What the robot answers, request by request, without the HTTP server
+// around it: the server (robot_server) turns a request into one of these
+// calls and the Answer into its response, and the tests and the fuzz target
+// call them directly.
+//
+//   RobotSite site(settings, store, countries, [] { return os.UtcNow(); });
+//   Answer answer = site.Submit(submission, SubmitAction::kStore, Reply::kPage, PageLanguage::kEnglish);
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "contest/contest_period.h"
+#include "contest/date_time.h"
+#include "logs/country_file.h"
+#include "logs/super_check.h"
+#include "reports/page_texts.h"
+#include "robot/entry_store.h"
+#include "robot/submission.h"
+
+namespace velmora {
+
+struct RobotSettings {
+  ContestPeriod period;        // of the QSOs that count
+  DateTime deadline;           // UTC; uploads are taken until deadline + grace
+  int graceMinutes = 0;
+  std::size_t sizeLimit = 5 * 1024 * 1024;
+  std::string createdBy;
+};
+
+struct Answer {
+  int status = 200;
+  std::string contentType;
+  std::string body;
+  std::string allow;  // for 405: the methods the address takes
+};
+
+enum class SubmitAction { kStore, kCheckOnly };
+enum class Reply { kPage, kJson };
+
+class RobotSite {
+ public:
+  using Clock = std::function<DateTime()>;
+  RobotSite(RobotSettings settings, EntryStore& store, const CountryFile& countries, const SuperCheck* superCheck,
+            Clock clock);
+
+  Answer Form(PageLanguage language) const;
+  Answer Submit(const Submission& submission, SubmitAction action, Reply reply, PageLanguage language) const;
+  Answer Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const;
+  Answer Received(PageLanguage language) const;
+  Answer ReceivedJson() const;
+  Answer ReceivedCsv() const;
+
+  // Refused requests.
+  Answer NotFound(Reply reply, PageLanguage language) const;
+  Answer WrongMethod(std::string_view method, std::string allow, Reply reply, PageLanguage language) const;
+  Answer TooLarge(Reply reply, PageLanguage language) const;
+  Answer BadRequest(std::string_view why, Reply reply, PageLanguage language) const;
+  Answer ServerError(Reply reply, PageLanguage language) const;
+
+  // True while uploads are taken, by the clock.
+  bool Open() const;
+  const RobotSettings& settings() const { return settings_; }
+
+ private:
+  Answer Message(int status, const char* title, std::string_view message, Reply reply, PageLanguage language) const;
+
+  RobotSettings settings_;
+  EntryStore& store_;
+  const CountryFile& countries_;
+  const SuperCheck* superCheck_;
+  Clock clock_;
+};
+
+}  // namespace velmora

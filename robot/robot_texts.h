@@ -1,0 +1,65 @@
+// The words of the robot's pages, in English and in Russian (UTF-8), beside
+// the report pages' own (PageTexts). A page never spells a word of its own.
+#pragma once
+
+#include "reports/page_texts.h"
+
+namespace velmora {
+
+struct RobotTexts {
+  const char* otherLanguage;      // the switch's link text: the other language's name
+  const char* otherLanguageCode;
+  const char* formTitle;
+  const char* formIntro;
+  const char* deadline;           // {1} the deadline, {2} minutes of grace, {3} the server's time now
+  const char* closedTitle;
+  const char* closed;             // {1} the deadline
+  const char* logFile;
+  const char* sizeLimit;          // {1} bytes
+  const char* pasteLog;
+  const char* stationFields;
+  const char* call, *category, *name, *email, *club, *operators;
+  const char* categoryFromHeader;
+  const char* submit;
+  const char* checkOnly;
+  const char* logsReceived;
+  const char* backToForm;
+  // The check and the receipt.
+  const char* checkTitle;
+  const char* acceptedTitle;
+  const char* refusedTitle;
+  const char* checkOnlyNote;
+  const char* errors;
+  const char* warnings;
+  const char* noWarnings;
+  const char* where, *what, *line;
+  const char* summary;
+  const char* format;
+  const char* qsosRead;
+  const char* claimedScore;
+  const char* wholeReport;
+  const char* receipt;
+  const char* receiptCode;
+  const char* sha256;
+  const char* receivedUtc;
+  const char* version;            // {1} the number
+  const char* versionColumn;
+  const char* receiptAddress;     // {1} the page's address
+  const char* versionsOf;         // {1} the call
+  const char* receiptTitle;       // {1} the call, {2} the version
+  // Logs received.
+  const char* receivedTitle;
+  const char* receivedIntro;      // {1} how many calls
+  const char* latestVersion;
+  const char* asCsv, *asJson;
+  // Errors of the request.
+  const char* notFoundTitle, *notFound;
+  const char* wrongMethodTitle, *wrongMethod;  // {1} the method
+  const char* tooLargeTitle, *tooLarge;        // {1} the limit in bytes
+  const char* badRequestTitle;
+  const char* serverErrorTitle, *serverError;
+};
+
+const RobotTexts& RobotTextsOf(PageLanguage language);
+
+}  // namespace velmora

@@ -1,0 +1,189 @@
+#include "robot/submission.h"
+
+#include <algorithm>
+
+#include "contest/callsign.h"
+#include "contest/entry_categories.h"
+#include "contest/station_info.h"
+#include "contest/text_encoding.h"
+#include "logs/log_file.h"
+#include "reports/score_output.h"
+#include "robot/sha256.h"
+#include "scoring/entry.h"
+#include "scoring/score.h"
+
+namespace velmora {
+namespace {
+
+// A header tag's value, or "".
+std::string TagValue(const LogFile& log, std::string_view tag) {
+  for (const auto& [name, value] : log.cabrilloTags) {
+    if (name == tag) return value;
+  }
+  return "";
+}
+
+// Line `number` (from 1) of `bytes` without its line end, cut to the
+// reports' longest line.
+std::string LineOf(std::string_view bytes, std::uint32_t number) {
+  std::size_t start = 0;
+  for (std::uint32_t line = 1; line < number; ++line) {
+    const std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) return "";
+    start = end + 1;
+  }
+  std::string_view line = bytes.substr(start, bytes.find('\n', start) - start);
+  while (!line.empty() && (line.back() == '\r')) line.remove_suffix(1);
+  return std::string(line.substr(0, kLongestOrderLine));
+}
+
+// The line a note shows: the file's own for a Cabrillo line, else the QSO in Cabrillo's order.
+std::string ShownLine(const LogFile& log, std::string_view bytes, std::int32_t qso, const std::string& own) {
+  if (qso < 0 || static_cast<std::size_t>(qso) >= log.qsos.size()) return "";
+  const LogQso& record = log.qsos[static_cast<std::size_t>(qso)];
+  if (record.onLine) return LineOf(bytes, record.number);
+  std::string line = CabrilloOrderLine(record, own);
+  // CabrilloOrderLine starts with where it is; the note says that already.
+  const std::string where = record.Where();
+  if (line.starts_with(where)) line.erase(0, std::min(line.size(), line.find_first_not_of(' ', where.size())));
+  return line;
+}
+
+// The form's station fields: one line of printable UTF-8 each, as they go
+// into the entry's header lines.
+void CheckFields(const Submission& submission, std::vector<std::string>* errors) {
+  const std::pair<const char*, const std::string*> fields[] = {
+      {"call", &submission.call},   {"category", &submission.category}, {"name", &submission.name},
+      {"e-mail", &submission.email}, {"club", &submission.club},         {"operators", &submission.operators}};
+  for (const auto& [name, value] : fields) {
+    if (value->size() > kLongestField) {
+      errors->push_back(std::string("the ") + name + " is longer than " + std::to_string(kLongestField) + " bytes");
+    } else if (!IsValidUtf8(*value)) {
+      errors->push_back(std::string("the ") + name + " is not UTF-8 text");
+    } else if (std::any_of(value->begin(), value->end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+      errors->push_back(std::string("the ") + name + " holds a line break or another control character");
+    }
+  }
+}
+
+// Each text length-prefixed, so no two different forms give one key.
+std::string FormKey(std::string_view log, const Submission& submission) {
+  std::string joined;
+  for (std::string_view part : {log, std::string_view(submission.fileName), std::string_view(submission.call),
+                                std::string_view(submission.category), std::string_view(submission.name),
+                                std::string_view(submission.email), std::string_view(submission.club),
+                                std::string_view(submission.operators)}) {
+    joined += std::to_string(part.size());
+    joined += ':';
+    joined += part;
+  }
+  return Sha256Hex(joined);
+}
+
+void AddWarnings(const ScoreReport& report, const LogFile& log, std::string_view bytes, SubmissionCheck* check) {
+  auto add = [&](const std::vector<QsoNote>& notes, const char* prefix) {
+    for (const QsoNote& note : notes) {
+      check->warnings.push_back({note.where, std::string(prefix) + note.call + ": " + note.what,
+                                 ShownLine(log, bytes, note.qso, report.call)});
+    }
+  };
+  add(report.refused, "refused, ");
+  for (const RoundRepeat& repeat : report.repeats) {
+    check->warnings.push_back({repeat.second,
+                               "round repeat of " + repeat.call + " " + repeat.band + " m " + repeat.mode +
+                                   " (first at " + repeat.first + "), not counted",
+                               ShownLine(log, bytes, repeat.secondQso, report.call)});
+  }
+  add(report.outsidePeriod, "outside the contest period, ");
+  add(report.invalidExchanges, "");
+  add(report.unlikeCallsigns, "");
+  add(report.regionNotes, "");
+  for (const std::string& warning : report.warnings) check->warnings.push_back({"", warning, ""});
+}
+
+}  // namespace
+
+SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules& rules) {
+  SubmissionCheck check;
+  CheckFields(submission, &check.errors);
+  if (!submission.file.empty() && !submission.pasted.empty()) {
+    check.errors.push_back("both a file and a pasted log: send one of them");
+    return check;
+  }
+  const std::string& bytes = submission.file.empty() ? submission.pasted : submission.file;
+  if (bytes.empty()) {
+    check.errors.push_back("no log: choose the file or paste the log");
+    return check;
+  }
+  if (bytes.size() > rules.sizeLimit) {
+    check.errors.push_back("the log is " + std::to_string(bytes.size()) + " bytes, over the limit of " +
+                           std::to_string(rules.sizeLimit) + " bytes");
+    return check;
+  }
+  const LogFile log = ReadLog(bytes, {.digitalMode = "", .encoding = TextEncoding::kCp1251});
+  if (log.format == LogFormat::kUnknown) {
+    check.errors.push_back("not a log: " + log.error);
+    return check;
+  }
+  check.format = FormatName(log.format);
+  const bool cabrillo = log.format == LogFormat::kCabrillo;
+
+  ScoreOptions options;
+  options.call = log.ownCall.empty() ? NormalCall(submission.call) : "";
+  options.period = rules.period;
+  options.superCheck = rules.superCheck;
+  ScoredLog scored = ScoreLog(log, rules.countries, options);
+  const ScoreReport& report = scored.report;
+  check.call = NormalCall(report.call);
+  check.qsos = report.qsos;
+  check.claimedScore = report.score;
+  check.summaryText = report.summaryText;
+  check.reportText = ScoreText(report);
+  check.reportJson = ScoreJson(report);
+  AddWarnings(report, log, bytes, &check);
+
+  if (check.call.empty()) {
+    check.errors.push_back(cabrillo ? "no call: the log's CALLSIGN line is missing or empty"
+                                    : "no call: the log does not name its station; enter the call");
+  } else if (!LooksLikeCallsign(check.call)) {
+    check.errors.push_back("the call " + check.call + " does not look like a callsign");
+  }
+  if (report.counted <= report.outsidePeriod.size()) check.errors.push_back("no QSO in the contest period");
+  check.category = TagValue(log, "CATEGORY");
+  if (check.category.empty()) check.category = TagValue(log, "X-VELMORA-CATEGORY");
+  if (check.category.empty()) check.category = submission.category;
+  if (check.category.empty()) {
+    check.errors.push_back("no category: choose the entry's category");
+  } else if (!IsEntryCategory(check.category)) {
+    check.errors.push_back("unknown category \"" + check.category + "\": the contest's categories are A-CW to E-PSK31,63,125");
+  }
+  if (!check.Accepted()) return check;
+
+  StoredEntry& facts = check.entry.facts;
+  facts.call = check.call;
+  facts.category = check.category;
+  facts.qsos = static_cast<std::int32_t>(std::min<std::size_t>(check.qsos, INT32_MAX));
+  facts.claimedScore = report.score;
+  facts.sha256 = Sha256Hex(bytes);
+  facts.fileName = submission.fileName;
+  facts.logFormat = check.format;
+  check.entry.original = bytes;
+  check.entry.formKey = FormKey(bytes, submission);
+  if (cabrillo) {
+    check.entry.cabrillo = bytes;
+  } else {
+    StationInfo station;
+    station.Callsign = check.call;
+    station.Category = check.category;
+    station.Name = submission.name;
+    station.Email = submission.email;
+    station.Club = submission.club;
+    station.Operators = submission.operators.empty() ? check.call : submission.operators;
+    station.Contest = "VELMORA";
+    check.entry.cabrillo = ComposeEntry(station, scored, 2, rules.createdBy);
+  }
+  return check;
+}
+
+}  // namespace velmora

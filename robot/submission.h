@@ -1,0 +1,64 @@
+// One upload checked as `velmora score` checks a log: the errors that refuse
+// the entry, the warnings that do not (each with where it is in the file and
+// the line itself), the report, and for an accepted log the entry to store:
+// the original bytes, and the Cabrillo entry the committee checks (the file
+// itself, or for ADIF and ADX the plug-in's 2.0 entry composed from the form).
+//
+//   SubmissionCheck check = CheckSubmission(submission, rules);
+//   if (check.Accepted()) store.Store(check.entry, now);
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "contest/contest_period.h"
+#include "logs/country_file.h"
+#include "logs/super_check.h"
+#include "robot/entry_store.h"
+
+namespace velmora {
+
+// What the form sends. The station fields matter for a log without a
+// Cabrillo header (ADIF, ADX); a Cabrillo log's header says them itself.
+struct Submission {
+  std::string file, fileName;  // the uploaded file; empty when none
+  std::string pasted;          // the paste box
+  std::string call, category, name, email, club, operators;
+};
+
+struct ContestRules {
+  const CountryFile& countries;
+  ContestPeriod period;
+  std::size_t sizeLimit = 5 * 1024 * 1024;  // bytes of one log
+  const SuperCheck* superCheck = nullptr;
+  std::string createdBy;  // the program, for the 3.0 form's CREATED-BY
+};
+
+// A QSO the check speaks about: "line 40" or "record 12", what is wrong, and
+// the file's own line (a Cabrillo log) or the QSO in Cabrillo's order.
+struct CheckNote {
+  std::string where, what, line;
+};
+
+struct SubmissionCheck {
+  std::vector<std::string> errors;   // each one refuses the entry
+  std::vector<CheckNote> warnings;   // none refuses it
+  std::string format;                // "Cabrillo", "ADIF", "ADX"; "" when no log
+  std::string call, category;
+  std::size_t qsos = 0;              // QSO records read
+  int claimedScore = 0;
+  std::string summaryText;           // the plug-in's summary of the QSOs that count
+  std::string reportText;            // velmora score's whole report
+  std::string reportJson;            // and as JSON; "" when no log
+  NewEntry entry;                    // filled when accepted
+
+  bool Accepted() const { return errors.empty(); }
+};
+
+// Longest a form field may be, in bytes.
+inline constexpr std::size_t kLongestField = 200;
+
+SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules& rules);
+
+}  // namespace velmora

@@ -1,0 +1,132 @@
+#include "velmora/serve_command.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include "logs/country_file.h"
+#include "logs/super_check.h"
+#include "robot/entry_store.h"
+#include "robot/robot_server.h"
+#include "robot/robot_site.h"
+#include "velmora_version.h"
+
+namespace velmora {
+namespace {
+
+// "127.0.0.1:8080" or "[::1]:0" as host and port.
+bool SplitListen(const std::string& listen, std::string* host, int* port) {
+  const std::size_t colon = listen.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  *host = listen.substr(0, colon);
+  if (host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
+  const std::string digits = listen.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  *port = std::stoi(digits);
+  return *port <= 65535;
+}
+
+// For the tests that stop the robot between the steps of storing an entry:
+// VELMORA_ROBOT_KILL_AT names the step ("bytes", "row", "latest",
+// "committed") at which the process kills itself, as a power cut would.
+void ArmKillPoint(EntryStore& store) {
+  const char* step = std::getenv("VELMORA_ROBOT_KILL_AT");
+  if (step == nullptr || *step == '\0') return;
+  const std::string at = step;
+  store.SetStepHook([at](std::string_view reached) {
+    if (reached == at) ::raise(SIGKILL);
+  });
+}
+
+}  // namespace
+
+int RunServe(const ServeCommand& command, CommandContext& context) {
+  RobotSettings settings;
+  if (!ParsePeriod(context, command.start, command.end, &settings.period) ||
+      !ParseTimeOption(context, command.deadline, "--deadline", &settings.deadline)) {
+    return kUsage;
+  }
+  settings.graceMinutes = command.graceMinutes;
+  settings.sizeLimit = command.sizeLimit;
+  settings.createdBy = std::string("velmora ") + VELMORA_VERSION;
+  std::string host;
+  int port = 0;
+  if (!SplitListen(command.listen, &host, &port)) {
+    context.err << "velmora: --listen \"" << command.listen << "\" is not HOST:PORT like 127.0.0.1:8080\n";
+    return kUsage;
+  }
+
+  std::string ctyBytes, scpBytes;
+  if (!ReadInto(context, command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
+  const CountryFile countries = ReadCountryFile(ctyBytes);
+  for (const std::string& problem : countries.problems()) context.err << "velmora: " << command.ctyPath << ": " << problem << "\n";
+  std::optional<SuperCheck> superCheck;
+  if (!command.scpPath.empty() && ReadInto(context, command.scpPath, "super-check list", &scpBytes)) {
+    superCheck = ReadSuperCheck(scpBytes);
+  }
+
+  std::string database = command.database;
+  if (database.empty()) {
+    if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
+      context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
+      return kUnreadable;
+    }
+    database = InFolder(command.dataFolder, "robot.sqlite");
+  }
+  std::unique_ptr<EntryStore> store;
+  try {
+    store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
+  } catch (const DatabaseError& error) {
+    context.err << "velmora: " << error.what() << "\n";
+    return kUnreadable;
+  }
+  ArmKillPoint(*store);
+
+  RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
+                 [&os = context.os] { return os.UtcNow(); });
+  RobotServer server(site, {.threads = command.threads});
+  const std::optional<int> bound = server.Bind(host, port);
+  if (!bound) {
+    context.err << "velmora: cannot listen on " << command.listen << "\n";
+    return kUnreadable;
+  }
+
+  // SIGINT and SIGTERM are taken by one thread that stops the server: the
+  // handlers of the requests under way finish, and nothing half-written stays.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::atomic<bool> served{false};
+  std::thread stopper([&] {
+    const timespec wait{0, 200'000'000};
+    while (!served.load()) {
+      if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) {
+        server.Stop();
+        return;
+      }
+    }
+  });
+
+  const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  context.out << "velmora serve: listening on http://" << shownHost << ":" << *bound << "/" << std::endl;
+  context.out << "velmora serve: entries in " << (EngineOf(database) == DatabaseEngine::kPostgres ? "PostgreSQL" : database)
+              << "; uploads taken until " << settings.deadline.Format("%Y-%m-%d %H:%M") << " UTC + "
+              << settings.graceMinutes << " min" << std::endl;
+  const bool ran = server.Run();
+  served = true;
+  stopper.join();
+  if (!ran) {
+    context.err << "velmora: the server stopped on an error\n";
+    return kUnreadable;
+  }
+  context.out << "velmora serve: stopped" << std::endl;
+  return kScored;
+}
+
+}  // namespace velmora

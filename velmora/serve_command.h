@@ -1,0 +1,30 @@
+// `velmora serve`: the contest's log-submission robot on HTTP. Entrants
+// upload their logs, see the check at once and get a receipt; the entries
+// are kept in SQLite (a file in the data folder) or PostgreSQL (--db).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "velmora/command_context.h"
+
+namespace velmora {
+
+struct ServeCommand {
+  std::string dataFolder;
+  std::string listen = "127.0.0.1:8080";
+  std::string database;  // "": robot.sqlite in the data folder
+  std::string start, end, deadline;
+  int graceMinutes = 0;
+  std::size_t sizeLimit = 5 * 1024 * 1024;
+  int threads = 8;
+  std::string ctyPath;
+  std::string scpPath;  // "" for none
+};
+
+// Serves until SIGINT or SIGTERM. Prints "velmora serve: listening on
+// http://HOST:PORT/" as the first line of context.out once it takes
+// requests. Returns the program's exit code.
+int RunServe(const ServeCommand& command, CommandContext& context);
+
+}  // namespace velmora
