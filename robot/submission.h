@@ -22,9 +22,9 @@ namespace velmora {
 // What the form sends. The station fields matter for a log without a
 // Cabrillo header (ADIF, ADX); a Cabrillo log's header says them itself.
 struct Submission {
-  std::string file, fileName;  // the uploaded file; empty when none
-  std::string pasted;          // the paste box
-  std::string call, category, name, email, club, operators;
+  std::string file{}, fileName{};  // the uploaded file; empty when none
+  std::string pasted{};            // the paste box
+  std::string call{}, category{}, name{}, email{}, club{}, operators{};
 };
 
 struct ContestRules {

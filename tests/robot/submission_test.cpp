@@ -1,0 +1,168 @@
+// An upload checked as `velmora score` checks a log: each refusal with its
+// reason, the warnings with the file's own line, and the entry kept for the
+// committee: a Cabrillo log as it came, an ADIF log as the plug-in's 2.0
+// entry composed from the form.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "contest/text_encoding.h"
+#include "robot/sha256.h"
+#include "robot/submission.h"
+#include "simulation/installed_countries.h"
+
+namespace velmora {
+namespace {
+
+using testing::InstalledCountries;
+
+std::string ExampleAdif() {
+  std::ifstream file(VELMORA_EXAMPLE_LOG, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// A Cabrillo 2.0 log of UA3XYZ: line 14 repeats line 13 in its round, line
+// 15 has a mode the contest does not know.
+std::string CabrilloLog(const std::string& header = "CALLSIGN: UA3XYZ\r\nCATEGORY: A-CW\r\n") {
+  return "START-OF-LOG: 2.0\r\n" + header +
+         "CLUB: \r\nCONTEST: VELMORA\r\nNAME: Ivan\r\nOPERATORS: UA3XYZ\r\n"
+         "ADDRESS: \r\nEMAIL: \r\nSOAPBOX: \r\nCLAIMED-SCORE: 0\r\nX-LINE: 12\r\n"
+         "QSO:  3584 CW 2012-03-05 0803 UA3XYZ        599 002    UB0RNA        599 355\r\n"
+         "QSO:  3584 CW 2012-03-05 0805 UA3XYZ        599 003    UB0RNA        599 355\r\n"
+         "QSO: 14080 RY 2012-03-05 0810 UA3XYZ        599 004    RW4BJ         599 871\r\n"
+         "QSO:  3530 CW 2012-03-05 0812 UA3XYZ        599 005    RA3LFX        599 837\r\n"
+         "END-OF-LOG:\r\n";
+}
+
+ContestRules Rules() {
+  ContestRules rules{InstalledCountries(), {}, 5 * 1024 * 1024, nullptr, "velmora test"};
+  rules.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
+  rules.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
+  return rules;
+}
+
+std::string Joined(const std::vector<std::string>& errors) {
+  std::string all;
+  for (const std::string& error : errors) all += error + "\n";
+  return all;
+}
+
+TEST(SubmissionTest, EachRefusalSaysWhy) {
+  const std::string adif = ExampleAdif();
+  struct Case {
+    const char* name;
+    Submission submission;
+    std::size_t sizeLimit;
+    bool periodIn2013;
+    const char* error;
+  };
+  const std::string longText(kLongestField + 1, 'x');
+  const Case cases[] = {
+      {"nothing sent", {}, 0, false, "no log: choose the file or paste the log"},
+      {"file and paste", {.file = adif, .pasted = adif, .category = "A-CW"}, 0, false, "both a file and a pasted log"},
+      {"no log at all", {.file = "Dear committee, my log is attached."}, 0, false, "not a log: "},
+      {"ADIF without a category", {.file = adif}, 0, false, "no category: choose the entry's category"},
+      {"ADIF with an unknown category", {.file = adif, .category = "Z-CW"}, 0, false, "unknown category \"Z-CW\""},
+      {"Cabrillo with another contest's category",
+       {.pasted = CabrilloLog("CALLSIGN: UA3XYZ\r\nCATEGORY: SINGLE-OP ALL HIGH\r\n")}, 0, false,
+       "unknown category \"SINGLE-OP ALL HIGH\""},
+      {"Cabrillo without a call", {.pasted = CabrilloLog("CATEGORY: A-CW\r\n")}, 0, false,
+       "no call: the log's CALLSIGN line is missing or empty"},
+      {"a call that is none", {.pasted = CabrilloLog("CALLSIGN: HELLO\r\nCATEGORY: A-CW\r\n")}, 0, false,
+       "the call HELLO does not look like a callsign"},
+      {"no QSO in the period", {.file = adif, .category = "A-CW"}, 0, true, "no QSO in the contest period"},
+      {"over the size limit", {.file = adif, .category = "A-CW"}, 1000, false, "over the limit of 1000 bytes"},
+      {"a line break in the name", {.file = adif, .category = "A-CW", .name = "Ivan\r\nSOAPBOX: hi"}, 0, false,
+       "the name holds a line break"},
+      {"a long e-mail", {.file = adif, .category = "A-CW", .email = longText}, 0, false,
+       "the e-mail is longer than 200 bytes"},
+      {"a club in another code page", {.file = adif, .category = "A-CW", .club = "\xCA\xEB\xF3\xE1"}, 0, false,
+       "the club is not UTF-8 text"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    ContestRules rules = Rules();
+    if (one.sizeLimit != 0) rules.sizeLimit = one.sizeLimit;
+    if (one.periodIn2013) {
+      rules.period.start = DateTime::FromCivil(2013, 3, 5, 8, 0, 0);
+      rules.period.end = DateTime::FromCivil(2013, 3, 6, 8, 0, 0);
+    }
+    const SubmissionCheck check = CheckSubmission(one.submission, rules);
+    EXPECT_FALSE(check.Accepted());
+    EXPECT_NE(Joined(check.errors).find(one.error), std::string::npos) << Joined(check.errors);
+    EXPECT_TRUE(check.entry.original.empty()) << "a refused log has nothing to store";
+  }
+}
+
+TEST(SubmissionTest, ACabrilloLogIsKeptAsItCameWithItsLinesInTheWarnings) {
+  const std::string log = CabrilloLog();
+  const SubmissionCheck check = CheckSubmission({.pasted = log, .category = "B-SSB"}, Rules());
+  ASSERT_TRUE(check.Accepted()) << Joined(check.errors);
+  EXPECT_EQ(check.format, "Cabrillo");
+  EXPECT_EQ(check.call, "UA3XYZ");
+  EXPECT_EQ(check.category, "A-CW") << "the header's category, not the form's";
+  EXPECT_EQ(check.qsos, 4u);
+  EXPECT_EQ(check.entry.original, log);
+  EXPECT_EQ(check.entry.cabrillo, log);
+  EXPECT_EQ(check.entry.facts.sha256, Sha256Hex(log));
+  EXPECT_EQ(check.entry.facts.logFormat, "Cabrillo");
+
+  // The round repeat (line 14) and the refused RTTY QSO (line 15), each with the file's own line.
+  bool repeat = false, refused = false;
+  for (const CheckNote& note : check.warnings) {
+    if (note.where == "line 14") {
+      repeat = true;
+      EXPECT_NE(note.what.find("round repeat of UB0RNA"), std::string::npos) << note.what;
+      EXPECT_EQ(note.line, "QSO:  3584 CW 2012-03-05 0805 UA3XYZ        599 003    UB0RNA        599 355");
+    }
+    if (note.where == "line 15") {
+      refused = true;
+      EXPECT_NE(note.what.find("refused, RW4BJ"), std::string::npos) << note.what;
+      EXPECT_EQ(note.line, "QSO: 14080 RY 2012-03-05 0810 UA3XYZ        599 004    RW4BJ         599 871");
+    }
+  }
+  EXPECT_TRUE(repeat && refused);
+  EXPECT_NE(check.reportText.find("line 14"), std::string::npos);
+}
+
+TEST(SubmissionTest, AnAdifLogBecomesThePluginsEntryWithTheFormsStation) {
+  const std::string adif = ExampleAdif();
+  const Submission submission{.file = adif, .fileName = "UA3XYZ.adi", .category = "B-CW", .name = "Иван",
+                              .email = "ua3xyz@example.org", .club = "Клуб", .operators = "UA3XYZ RA3AAA"};
+  const SubmissionCheck check = CheckSubmission(submission, Rules());
+  ASSERT_TRUE(check.Accepted()) << Joined(check.errors);
+  EXPECT_EQ(check.format, "ADIF");
+  EXPECT_EQ(check.entry.original, adif);
+  const std::string& entry = check.entry.cabrillo;
+  EXPECT_TRUE(entry.starts_with("START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nCATEGORY: B-CW\r\n")) << entry.substr(0, 200);
+  EXPECT_NE(entry.find("CLAIMED-SCORE: " + std::to_string(check.claimedScore) + "\r\n"), std::string::npos);
+  // The plug-in's entry carries its texts in Windows-1251.
+  EXPECT_NE(entry.find("NAME: " + Utf8ToCp1251("Иван") + "\r\n"), std::string::npos);
+  EXPECT_NE(entry.find("OPERATORS: UA3XYZ RA3AAA\r\n"), std::string::npos);
+  // A record's warning shows the QSO in Cabrillo's order.
+  ASSERT_FALSE(check.warnings.empty());
+  EXPECT_TRUE(check.warnings.front().where.starts_with("record ")) << check.warnings.front().where;
+  EXPECT_NE(check.warnings.front().line.find("UA3XYZ"), std::string::npos) << check.warnings.front().line;
+}
+
+TEST(SubmissionTest, TheFormKeyIsTheSameForTheSameFormOnly) {
+  const Submission base{.file = ExampleAdif(), .fileName = "a.adi", .category = "A-CW", .name = "Ivan"};
+  const std::string key = CheckSubmission(base, Rules()).entry.formKey;
+  EXPECT_EQ(CheckSubmission(base, Rules()).entry.formKey, key);
+  Submission renamed = base;
+  renamed.name = "Ivan P.";
+  Submission other = base;
+  other.fileName = "b.adi";
+  Submission moved = base;  // the same texts, split differently between two fields
+  moved.name = "";
+  moved.club = "Ivan";
+  for (const Submission* changed : {&renamed, &other, &moved}) {
+    EXPECT_NE(CheckSubmission(*changed, Rules()).entry.formKey, key);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
