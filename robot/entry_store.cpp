@@ -102,6 +102,8 @@ class SociEntryStore final : public EntryStore {
       soci::session& sql = pool_.at(at);
       if (engine_ == DatabaseEngine::kPostgres) {
         sql.open(soci::postgresql, address);
+        // The server's notices ("already exists, skipping") are no news for the log.
+        sql << "SET client_min_messages = warning";
       } else {
         // Waits up to 30 s for another writer instead of failing at once.
         sql.open(soci::sqlite3, "db=\"" + address + "\" timeout=30");
@@ -146,6 +148,11 @@ class SociEntryStore final : public EntryStore {
   }
 
   StoredEntry Store(const NewEntry& entry, const std::string& receivedUtc) override {
+    // SQLite takes one writer at a time; the others would wait in its busy
+    // handler, which polls with growing sleeps. Queued here they go in turn
+    // at once. (Another process on the same file still waits in the handler.)
+    std::unique_lock<std::mutex> oneWriter(writing_, std::defer_lock);
+    if (engine_ == DatabaseEngine::kSqlite) oneWriter.lock();
     soci::session sql(pool_);
     Transaction transaction(sql, engine_, true);
     const std::string& call = entry.facts.call;
@@ -257,6 +264,7 @@ class SociEntryStore final : public EntryStore {
 
   DatabaseEngine engine_;
   soci::connection_pool pool_;
+  std::mutex writing_;
   std::size_t size_;
   StepHook hook_;
 };

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstdlib>
 #include <regex>
 #include <utility>
@@ -10,6 +12,8 @@
 
 namespace velmora {
 namespace {
+
+constexpr int kListenQueue = 1024;
 
 // Every address the robot answers, with the methods it takes.
 struct Route {
@@ -72,6 +76,7 @@ PageLanguage ChooseLanguage(std::string_view langParameter, std::string_view acc
 struct RobotServer::Impl {
   const RobotSite& site;
   httplib::Server server;
+  int listening = -1;  // the listening socket, once bound
 
   static PageLanguage LanguageOf(const httplib::Request& request) {
     std::string parameter = request.get_param_value("lang");
@@ -169,19 +174,31 @@ RobotServer::RobotServer(const RobotSite& site, ServerLimits limits) : impl_(new
                               {"X-Frame-Options", "DENY"},
                               {"Referrer-Policy", "no-referrer"},
                               {"Cache-Control", "no-store"}});
+  // The library's defaults for the socket (address reuse), and the socket
+  // noted: its queue of waiting connections is set after the bind.
+  server.set_socket_options([impl = impl_.get()](socket_t socket) {
+    httplib::default_socket_options(socket);
+    impl->listening = socket;
+  });
   impl_->Routes();
 }
 
 RobotServer::~RobotServer() = default;
 
 std::optional<int> RobotServer::Bind(const std::string& host, int port) {
+  int bound = port;
   if (port == 0) {
-    const int bound = impl_->server.bind_to_any_port(host);
+    bound = impl_->server.bind_to_any_port(host);
     if (bound <= 0) return std::nullopt;
-    return bound;
+  } else if (!impl_->server.bind_to_port(host, port)) {
+    return std::nullopt;
   }
-  if (!impl_->server.bind_to_port(host, port)) return std::nullopt;
-  return port;
+  // The library listens with a queue of 5 waiting connections: a burst of
+  // uploads (the last hour before the deadline) overflows it and the
+  // kernel resets connections that already sent their log. Listening again
+  // on the bound socket sets a deeper queue.
+  if (impl_->listening >= 0) ::listen(impl_->listening, kListenQueue);
+  return bound;
 }
 
 bool RobotServer::Run() { return impl_->server.listen_after_bind(); }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: native (plain and under AddressSanitizer/UBSan), a short run of
+# Every test: native (plain and under AddressSanitizer/UBSan; the robot's on
+# SQLite and on a throw-away PostgreSQL cluster), a short run of
 # every fuzz target, x86_64 Windows under Wine with a virtual display, and the
 # i686 binaries the host loads: their export and import tables first, then the
 # shipped Stats.dll and Pelkar.exe themselves under 32-bit Wine; then the
@@ -28,6 +29,17 @@ run_preset() {
 }
 
 in_virtual_display() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
+
+# A throw-away PostgreSQL cluster for the robot's tests on that engine,
+# stopped and removed however the run ends.
+postgres_folder=$(mktemp -d /tmp/velmora-postgres.XXXXXX)
+stop_postgres() {
+  scripts/postgres-cluster.sh stop "$postgres_folder" || true
+  rm -rf "$postgres_folder"
+}
+trap stop_postgres EXIT
+VELMORA_TEST_POSTGRES_HOST=$(scripts/postgres-cluster.sh start "$postgres_folder")
+export VELMORA_TEST_POSTGRES_HOST
 
 run_preset linux
 ctest --preset linux

@@ -1,0 +1,549 @@
+#!/usr/bin/python3
+"""`velmora serve` run as a real process and killed where it hurts most, on
+SQLite and on PostgreSQL: an entrant's upload is either whole (its row, its
+bytes, the call's latest version, its receipt) or leaves no trace at all, and
+the version before it stays intact. Two robots on one PostgreSQL database
+serve the same entries.
+
+  robot_process_test.py --velmora V --example LOG --work DIR [unittest options]
+
+PostgreSQL: VELMORA_TEST_POSTGRES_HOST names the socket folder of a cluster
+with the user postgres and trust authentication
+(scripts/postgres-cluster.sh start FOLDER prints it). Without it the
+PostgreSQL checks are skipped, but fail when CI is set: a CI run must not
+pass with half of the engines untested.
+"""
+import argparse
+import base64
+import contextlib
+import hashlib
+import http.client
+import json
+import os
+import pathlib
+import secrets
+import select
+import shutil
+import signal
+import socket
+import sqlite3
+import subprocess
+import sys
+import threading
+import time
+import unittest
+import urllib.parse
+
+ARGS = None
+PERIOD = ["--start", "2012-03-05 08:00", "--end", "2012-03-06 08:00", "--deadline", "2030-01-01 00:00"]
+CALL = "UA3XYZ"
+
+# Every wait is bounded: a robot that hangs fails the test instead of holding it.
+FIRST_LINE_SECONDS = 20
+EXIT_SECONDS = 20
+HTTP_SECONDS = 30
+
+# Where the robot dies while storing version 2 of a call, and whether
+# version 2 is then the call's entry: only the commit makes it one.
+KILL_STEPS = [
+    ("bytes", False),      # the files' row written, the entry's not
+    ("row", False),        # the entry's row written, the call's latest not moved
+    ("latest", False),     # all three written, nothing committed
+    ("committed", True),   # committed, the receipt never sent
+]
+
+# Every robot this run started, so that none outlives it whatever fails.
+ROBOTS = []
+
+
+class Form:
+    """One upload as the form sends it: the log file and the station fields."""
+
+    def __init__(self, file_name, data, **fields):
+        self.file_name = file_name
+        self.data = data
+        self.fields = {"category": "A-CW", "action": "submit", **fields}
+        self.sha256 = hashlib.sha256(data).hexdigest()
+
+    def encoded(self):
+        boundary = "velmora-" + secrets.token_hex(16)
+        body = b""
+        for name, value in self.fields.items():
+            body += (f'--{boundary}\r\nContent-Disposition: form-data; name="{name}"\r\n\r\n{value}\r\n').encode()
+        body += (f'--{boundary}\r\nContent-Disposition: form-data; name="log"; filename="{self.file_name}"\r\n'
+                 "Content-Type: application/octet-stream\r\n\r\n").encode()
+        body += self.data + f"\r\n--{boundary}--\r\n".encode()
+        return f"multipart/form-data; boundary={boundary}", body
+
+
+def without_last_records(log, count):
+    """The ADIF log without its last `count` QSO records: another log of the same call."""
+    lines = log.split(b"\n")
+    records = [at for at, line in enumerate(lines) if b"<EOR>" in line.upper()]
+    assert len(records) > count, "the example log has too few records"
+    dropped = set(records[-count:])
+    return b"\n".join(line for at, line in enumerate(lines) if at not in dropped)
+
+
+class Robot:
+    """One `velmora serve` process on a free loopback port."""
+
+    def __init__(self, database, name, kill_at=None):
+        self.name = name
+        self.port = None
+        environment = dict(os.environ)
+        environment.pop("VELMORA_ROBOT_KILL_AT", None)
+        if kill_at:
+            environment["VELMORA_ROBOT_KILL_AT"] = kill_at
+        self.error_path = ARGS.work / f"{name}.stderr"
+        with open(self.error_path, "wb") as errors:
+            self.process = subprocess.Popen(
+                [ARGS.velmora, "serve", *database.serve_args(), "--listen", "127.0.0.1:0", *PERIOD],
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors, env=environment, bufsize=0)
+        ROBOTS.append(self)
+
+    def wait_listening(self):
+        """Reads the first line for the port; a robot that never says it fails here."""
+        line = b""
+        deadline = time.monotonic() + FIRST_LINE_SECONDS
+        while b"\n" not in line:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"{self.name}: no first line in {FIRST_LINE_SECONDS} s{self.errors()}")
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                if not chunk:
+                    self.process.wait(EXIT_SECONDS)
+                    raise AssertionError(f"{self.name}: ended with {self.process.returncode} before listening"
+                                         f"{self.errors()}")
+                line += chunk
+        first = line.split(b"\n")[0].decode()
+        prefix = "velmora serve: listening on http://127.0.0.1:"
+        assert first.startswith(prefix) and first.endswith("/"), f"{self.name}: first line {first!r}"
+        self.port = int(first[len(prefix):-1])
+        return self
+
+    def errors(self):
+        text = self.error_path.read_text(errors="replace") if self.error_path.exists() else ""
+        return f"\n{self.name} wrote:\n{text}" if text else ""
+
+    def stop(self):
+        """SIGTERM, as an operator stops it: it must end cleanly and by itself."""
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(EXIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.name}: still running {EXIT_SECONDS} s after SIGTERM") from None
+        assert self.process.returncode == 0, \
+            f"{self.name}: SIGTERM ended it with {self.process.returncode}{self.errors()}"
+
+    def assert_killed(self):
+        """The robot must have died of SIGKILL, not ended any other way."""
+        try:
+            self.process.wait(EXIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.name}: still running, it was to kill itself") from None
+        assert self.process.returncode == -signal.SIGKILL, \
+            f"{self.name}: ended with {self.process.returncode}, not by SIGKILL{self.errors()}"
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(EXIT_SECONDS)
+
+    def finish(self):
+        with contextlib.suppress(Exception):
+            self.kill()
+        with contextlib.suppress(Exception):
+            self.process.stdout.close()
+
+    # HTTP, each request on a connection of its own.
+
+    def request(self, method, path, body=None, headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=HTTP_SECONDS)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, response.read()
+        finally:
+            connection.close()
+
+    def json(self, path):
+        status, body = self.request("GET", path)
+        assert status == 200, f"{self.name}: GET {path} answered {status}: {body[:500]!r}"
+        return json.loads(body)
+
+    def submit(self, form):
+        content_type, body = form.encoded()
+        return self.request("POST", "/submit.json", body, {"Content-Type": content_type})
+
+    def store(self, form):
+        """Uploads `form`; it must be stored. Its receipt."""
+        status, body = self.submit(form)
+        assert status == 201, f"{self.name}: upload answered {status}: {body[:800]!r}"
+        answer = json.loads(body)
+        assert answer["accepted"] and answer["stored"], answer["errors"]
+        receipt = answer["receipt"]
+        assert receipt["call"] == CALL and receipt["sha256"] == form.sha256, receipt
+        return receipt
+
+
+def finish_all():
+    while ROBOTS:
+        ROBOTS.pop().finish()
+
+
+# The two engines behind one face: a robot's arguments, and the stored rows
+# read past the robot, as a committee member with the database would.
+
+class SqliteDatabase:
+    engine = "SQLite"
+
+    def __init__(self, case):
+        self.folder = ARGS.work / f"sqlite-{case}"
+        self.folder.mkdir()
+
+    def serve_args(self):
+        return ["--data", str(self.folder)]
+
+    def rows(self, query):
+        # Read only, and only while no robot runs: a reader must not be the
+        # one that recovers a killed robot's journal.
+        uri = (self.folder / "robot.sqlite").resolve().as_uri() + "?mode=ro"
+        with contextlib.closing(sqlite3.connect(uri, uri=True)) as database:
+            return [tuple(str(value) for value in row) for row in database.execute(query)]
+
+    def drop(self):
+        pass
+
+
+class PostgresDatabase:
+    engine = "PostgreSQL"
+
+    def __init__(self, case):
+        self.host = os.environ["VELMORA_TEST_POSTGRES_HOST"]
+        self.folder = ARGS.work / f"postgres-{case}"
+        self.folder.mkdir()
+        # One database a case, named so that runs side by side never meet.
+        self.name = f"velmora_{case}_{os.getpid()}_{secrets.token_hex(4)}"
+        self.psql("postgres", f"CREATE DATABASE {self.name}")
+
+    def psql(self, database, command):
+        done = subprocess.run(
+            ["psql", "-X", "-h", self.host, "-U", "postgres", "-d", database, "-v", "ON_ERROR_STOP=1",
+             "-At", "-F", "\x1f", "-c", command],
+            capture_output=True, timeout=60)
+        assert done.returncode == 0, f"psql {command!r} ended with {done.returncode}: {done.stderr.decode()}"
+        return done.stdout.decode()
+
+    def serve_args(self):
+        host = urllib.parse.quote(self.host, safe="/")
+        return ["--data", str(self.folder), "--db", f"postgresql://postgres@/{self.name}?host={host}"]
+
+    def rows(self, query):
+        return [tuple(line.split("\x1f")) for line in self.psql(self.name, query).splitlines()]
+
+    def drop(self):
+        with contextlib.suppress(Exception):
+            self.psql("postgres", f"DROP DATABASE IF EXISTS {self.name} WITH (FORCE)")
+
+
+def postgres_ready(test_class):
+    """Skips PostgreSQL without a cluster, but never in CI."""
+    if os.environ.get("VELMORA_TEST_POSTGRES_HOST"):
+        return
+    if os.environ.get("CI"):
+        raise AssertionError("VELMORA_TEST_POSTGRES_HOST is not set, and CI runs must check PostgreSQL too: "
+                             "start a cluster with scripts/postgres-cluster.sh start FOLDER and set "
+                             "VELMORA_TEST_POSTGRES_HOST to the socket folder it prints")
+    print(f"{test_class.__name__}: skipped PostgreSQL, VELMORA_TEST_POSTGRES_HOST is not set", file=sys.stderr)
+    raise unittest.SkipTest("VELMORA_TEST_POSTGRES_HOST is not set")
+
+
+class Entries:
+    """What the tests of both engines do, with `Database` the engine's."""
+
+    Database = None
+
+    def setUp(self):
+        example = ARGS.example.read_bytes()
+        # Version 1 is the example; each later version is another log of the
+        # same call (fewer QSOs, another sha256), so no two can be mistaken.
+        self.first = Form("UA3XYZ.adi", example, name="Ivan Petrov")
+        self.second = Form("UA3XYZ-v2.adi", without_last_records(example, 4), name="Ivan Petrov")
+        self.databases = []
+        self.robot_count = 0
+
+    def tearDown(self):
+        finish_all()
+        for database in self.databases:
+            database.drop()
+
+    def database(self, case):
+        database = self.Database(case)
+        self.databases.append(database)
+        return database
+
+    def robot(self, database, kill_at=None):
+        self.robot_count += 1
+        return Robot(database, f"{self._testMethodName}-{database.engine}-{self.robot_count}", kill_at)
+
+    def store_first_version(self, database):
+        robot = self.robot(database).wait_listening()
+        receipt = robot.store(self.first)
+        self.assertEqual(receipt["version"], 1)
+        robot.stop()
+        return receipt
+
+    def assert_latest(self, robot, receipt, form, versions):
+        """`receipt` is the call's entry, whole: listed as latest, its receipt
+        works and says the uploaded bytes, and the call has `versions` versions."""
+        received = [row for row in robot.json("/received.json")["calls"] if row["call"] == CALL]
+        self.assertEqual(len(received), 1, received)
+        self.assertEqual(received[0]["version"], receipt["version"])
+        self.assertEqual(received[0]["qsos"], receipt["qsos"])
+        shown = robot.json(f"/receipt/{receipt['receiptCode']}.json")
+        self.assertEqual(shown["receipt"]["receiptCode"], receipt["receiptCode"])
+        self.assertEqual(shown["receipt"]["version"], receipt["version"])
+        self.assertEqual(shown["receipt"]["sha256"], form.sha256)
+        self.assertEqual([version["version"] for version in shown["versions"]], list(range(1, versions + 1)))
+        return shown
+
+    def assert_stored(self, database, expected):
+        """The database past the robot holds exactly `expected` (receipt code:
+        version, sha256 of the original), and nothing half-made: every entry
+        has its files and every file its entry, the bytes are those the
+        receipt names, each call's versions run 1..latest without a gap."""
+        entries = database.rows("SELECT receipt_code, call, version, sha256 FROM entries")
+        files = database.rows("SELECT receipt_code, original_base64, cabrillo_base64 FROM entry_files")
+        calls = dict(database.rows("SELECT call, latest_version FROM calls"))
+        with_files = {row[0]: row for row in files}
+        self.assertEqual({row[0] for row in entries}, set(with_files), "entries and entry_files differ")
+        self.assertEqual({code: (int(version), sha) for code, _, version, sha in entries}, expected)
+        versions = {}
+        for code, call, version, sha in entries:
+            versions.setdefault(call, []).append(int(version))
+            original = base64.b64decode(with_files[code][1], validate=True)
+            self.assertEqual(hashlib.sha256(original).hexdigest(), sha, f"the stored bytes of {code}")
+            self.assertTrue(base64.b64decode(with_files[code][2], validate=True), f"the entry of {code} is empty")
+        self.assertEqual(set(calls), set(versions), "calls without entries, or entries without their call")
+        for call, numbers in versions.items():
+            self.assertEqual(sorted(numbers), list(range(1, len(numbers) + 1)), f"the versions of {call}")
+            self.assertEqual(int(calls[call]), max(numbers), f"the latest version of {call}")
+
+    def test_killed_while_storing(self):
+        for step, kept in KILL_STEPS:
+            with self.subTest(step=step):
+                try:
+                    self.killed_while_storing(step, kept)
+                finally:
+                    finish_all()
+
+    def killed_while_storing(self, step, kept):
+        database = self.database(f"kill_{step}")
+        first = self.store_first_version(database)
+
+        dying = self.robot(database, kill_at=step).wait_listening()
+        with self.assertRaises((ConnectionError, http.client.HTTPException),
+                               msg=f"the robot answered though it was to die at {step}"):
+            dying.submit(self.second)
+        dying.assert_killed()
+
+        robot = self.robot(database).wait_listening()
+        if kept:
+            # The receipt never reached the entrant; the versions list names it.
+            versions = robot.json(f"/receipt/{first['receiptCode']}.json")["versions"]
+            self.assertEqual(len(versions), 2, versions)
+            second = versions[1]
+            self.assertEqual(second["sha256"], self.second.sha256)
+            self.assertEqual(second["qsos"], first["qsos"] - 4)
+            self.assert_latest(robot, second, self.second, versions=2)
+            # The entrant sends the form again, not knowing it was stored: the
+            # same receipt comes back, not a version 3.
+            again = robot.store(self.second)
+            self.assertEqual((again["receiptCode"], again["version"]), (second["receiptCode"], 2))
+        else:
+            self.assert_latest(robot, first, self.first, versions=1)
+            # Sent again, it is version 2: the killed attempt took no number and held no lock.
+            second = robot.store(self.second)
+            self.assertEqual(second["version"], 2)
+            self.assert_latest(robot, second, self.second, versions=2)
+        robot.stop()
+        self.assert_stored(database, {first["receiptCode"]: (1, self.first.sha256),
+                                      second["receiptCode"]: (2, self.second.sha256)})
+
+    def half_upload(self, robot):
+        """A connection that has sent the headers of version 2's upload and half its body."""
+        content_type, body = self.second.encoded()
+        head = (f"POST /submit.json HTTP/1.1\r\nHost: 127.0.0.1:{robot.port}\r\nContent-Type: {content_type}\r\n"
+                f"Content-Length: {len(body)}\r\nConnection: close\r\n\r\n").encode()
+        upload = socket.create_connection(("127.0.0.1", robot.port), timeout=HTTP_SECONDS)
+        upload.sendall(head + body[:len(body) // 2])
+        return upload
+
+    def test_killed_in_the_middle_of_an_upload(self):
+        database = self.database("half_upload")
+        first = self.store_first_version(database)
+
+        robot = self.robot(database).wait_listening()
+        # First an entrant whose line drops halfway: the robot lives on and keeps nothing of it.
+        with self.half_upload(robot) as upload:
+            wait_read_by_peer(upload)
+            here = upload.getsockname()[1]
+        wait_closed_by_peer(robot.port, here)
+        self.assertIsNone(robot.process.poll(), "the robot ended when an upload broke off")
+        self.assert_latest(robot, first, self.first, versions=1)
+
+        with self.half_upload(robot) as upload:
+            # Killed only once the robot has read the half it got: the
+            # upload is then in its memory, half-taken, not in a socket queue.
+            wait_read_by_peer(upload)
+            self.assertIsNone(robot.process.poll(), "the robot ended while the upload came")
+            robot.kill()
+            self.assertEqual(robot.process.returncode, -signal.SIGKILL)
+            answer = b""
+            with contextlib.suppress(ConnectionError):
+                while chunk := upload.recv(65536):
+                    answer += chunk
+            self.assertEqual(answer, b"", "the robot answered a half upload")
+
+        robot = self.robot(database).wait_listening()
+        self.assert_latest(robot, first, self.first, versions=1)
+        second = robot.store(self.second)
+        self.assertEqual(second["version"], 2)
+        robot.stop()
+        self.assert_stored(database, {first["receiptCode"]: (1, self.first.sha256),
+                                      second["receiptCode"]: (2, self.second.sha256)})
+
+
+def tcp_socket(local_port, remote_port):
+    """(state, unsent, unread) of the loopback TCP socket local_port -> remote_port, or None."""
+    with open("/proc/net/tcp") as table:
+        for line in table.readlines()[1:]:
+            fields = line.split()
+            local, remote, state, queues = fields[1], fields[2], fields[3], fields[4]
+            if int(local.split(":")[1], 16) == local_port and int(remote.split(":")[1], 16) == remote_port:
+                unsent, unread = queues.split(":")
+                return int(state, 16), int(unsent, 16), int(unread, 16)
+    return None
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + EXIT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}, not in {EXIT_SECONDS} s")
+        time.sleep(0.05)
+
+
+def wait_read_by_peer(connection):
+    """Waits until every byte sent on `connection` is read by the process at
+    its other end: nothing left unacknowledged here, nothing unread there."""
+    here, there = connection.getsockname()[1], connection.getpeername()[1]
+
+    def read():
+        mine, theirs = tcp_socket(here, there), tcp_socket(there, here)
+        return mine and theirs and mine[1] == 0 and theirs[2] == 0
+
+    wait_for(read, "the robot did not read the half upload")
+
+
+def wait_closed_by_peer(robot_port, client_port):
+    """Waits until the robot has closed its end of a connection the client
+    closed: it has then handled the broken upload, whatever it did with it."""
+    established, close_wait = 0x01, 0x08
+
+    def closed():
+        end = tcp_socket(robot_port, client_port)
+        return end is None or end[0] not in (established, close_wait)
+
+    wait_for(closed, "the robot kept the broken-off connection open")
+
+
+class SqliteEntries(Entries, unittest.TestCase):
+    Database = SqliteDatabase
+
+
+class PostgresEntries(Entries, unittest.TestCase):
+    Database = PostgresDatabase
+
+    @classmethod
+    def setUpClass(cls):
+        postgres_ready(cls)
+
+    def test_two_robots_share_one_database(self):
+        database = self.database("two_robots")
+        # Started together: both create the schema at once and must take turns.
+        a, b = self.robot(database), self.robot(database)
+        a.wait_listening()
+        b.wait_listening()
+        self.assertNotEqual(a.port, b.port)
+
+        first = a.store(self.first)
+        self.assertEqual(first["version"], 1)
+        self.assert_latest(b, first, self.first, versions=1)
+
+        second = b.store(self.second)
+        self.assertEqual(second["version"], 2)
+        self.assert_latest(a, second, self.second, versions=2)
+        # The form sent again to the other robot is the same entry, not a new version.
+        again = a.store(self.second)
+        self.assertEqual((again["receiptCode"], again["version"]), (second["receiptCode"], 2))
+
+        # Two versions at once, one to each robot: the call's row puts them in
+        # turn, so they are versions 3 and 4 and neither is lost.
+        example = ARGS.example.read_bytes()
+        racing = {a: Form("UA3XYZ-v3.adi", without_last_records(example, 8), name="Ivan Petrov"),
+                  b: Form("UA3XYZ-v4.adi", without_last_records(example, 12), name="Ivan Petrov")}
+        answers = {}
+
+        def upload(robot):
+            try:
+                answers[robot] = robot.store(racing[robot])
+            except BaseException as error:
+                # A thread's failure is the main thread's to report.
+                answers[robot] = error
+
+        threads = [threading.Thread(target=upload, args=(robot,)) for robot in racing]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(2 * HTTP_SECONDS)
+        for robot, answer in answers.items():
+            if isinstance(answer, BaseException):
+                raise AssertionError(f"{robot.name}: the upload failed") from answer
+        self.assertEqual(len(answers), 2, "an upload did not end")
+        self.assertEqual(sorted(answer["version"] for answer in answers.values()), [3, 4])
+        last = max(answers, key=lambda robot: answers[robot]["version"])
+        for robot in racing:
+            self.assert_latest(robot, answers[last], racing[last], versions=4)
+
+        a.stop()
+        b.stop()
+        expected = {first["receiptCode"]: (1, self.first.sha256), second["receiptCode"]: (2, self.second.sha256)}
+        for robot, answer in answers.items():
+            expected[answer["receiptCode"]] = (answer["version"], racing[robot].sha256)
+        self.assert_stored(database, expected)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--velmora", required=True, type=pathlib.Path)
+    parser.add_argument("--example", required=True, type=pathlib.Path)
+    parser.add_argument("--work", required=True, type=pathlib.Path)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.velmora = ARGS.velmora.resolve()
+    ARGS.example = ARGS.example.resolve()
+    ARGS.work = ARGS.work.resolve()
+    shutil.rmtree(ARGS.work, ignore_errors=True)
+    ARGS.work.mkdir(parents=True)
+    try:
+        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    finally:
+        finish_all()
+
+
+if __name__ == "__main__":
+    main()
