@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "robot/robot_texts.h"
+
 namespace velmora {
 namespace {
 
@@ -28,7 +30,9 @@ std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>
 std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt) {
   Json warnings = Json::array();
   for (const CheckNote& note : check.warnings) warnings.push_back({{"where", note.where}, {"what", note.what}, {"line", note.line}});
-  Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", check.errors},
+  Json errors = Json::array();
+  for (const SubmissionError& error : check.errors) errors.push_back(RefusalText(error, PageLanguage::kEnglish));
+  Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", errors},
                {"warnings", warnings},         {"call", check.call},            {"category", check.category},
                {"format", check.format},       {"qsos", check.qsos},            {"claimedScore", check.claimedScore}};
   json["report"] = check.reportJson.empty() ? Json() : Json::parse(check.reportJson);

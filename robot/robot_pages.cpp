@@ -18,7 +18,8 @@ nav.top{display:flex;gap:1rem;flex-wrap:wrap;margin:0.25rem 0}
 ul.errors li{color:#a4000f;font-weight:600}
 .accepted{color:#1a7f37}.refused{color:#a4000f}
 code.line{white-space:pre;font-size:0.8rem}
-.key dd{word-break:break-all}
+.key dd{overflow-wrap:anywhere}
+@media (max-width:32rem){.key{grid-template-columns:1fr}.key dd{margin-bottom:0.35rem}}
 )";
 
 const char* CodeOf(PageLanguage language) { return TextsOf(language).languageCode; }
@@ -134,7 +135,7 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
   }
   if (!check.Accepted()) {
     page += SectionStart(words.errors) + "<ul class=\"errors\" id=\"errors\">\n";
-    for (const std::string& error : check.errors) page += "<li>" + EscapeHtml(error) + "</li>\n";
+    for (const SubmissionError& error : check.errors) page += "<li>" + EscapeHtml(RefusalText(error, language)) + "</li>\n";
     page += "</ul>\n</section>\n";
   }
   if (!check.format.empty()) {
@@ -144,7 +145,8 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
     page += KeyFact(words.format, "check-format", check.format);
     page += KeyFact(words.qsosRead, "check-qsos", std::to_string(check.qsos));
     page += KeyFact(words.claimedScore, "check-score", std::to_string(check.claimedScore));
-    page += "</dl>\n<pre id=\"summary-text\">" + EscapeHtml(check.summaryText) + "</pre>\n</section>\n";
+    page += "</dl>\n<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(check.summaryText) +
+            "</pre></div>\n</section>\n";
     page += SectionStart(words.warnings);
     if (check.warnings.empty()) {
       page += Paragraph(words.noWarnings, " id=\"no-warnings\"");
@@ -156,8 +158,9 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
       }
       page += "</tbody></table></div>\n";
     }
-    page += "</section>\n<details><summary>" + EscapeHtml(words.wholeReport) + "</summary><pre id=\"report\">" +
-            EscapeHtml(check.reportText) + "</pre></details>\n";
+    page += "</section>\n<details><summary>" + EscapeHtml(words.wholeReport) +
+            "</summary><div class=\"scroll\"><pre id=\"report\">" + EscapeHtml(check.reportText) +
+            "</pre></div></details>\n";
   }
   page += VersionsTable(versions, language);
   return page + End(language);

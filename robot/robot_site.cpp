@@ -45,7 +45,8 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     const RobotTexts& words = RobotTextsOf(language);
     return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
   }
-  ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy};
+  ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
+                     settings_.digitalMode};
   const SubmissionCheck check = CheckSubmission(submission, rules);
   std::optional<StoredEntry> receipt;
   std::vector<StoredEntry> versions;

@@ -28,6 +28,7 @@ struct RobotSettings {
   int graceMinutes = 0;
   std::size_t sizeLimit = 5 * 1024 * 1024;
   std::string createdBy;
+  std::string digitalMode = "BPSK31";  // the rate of Cabrillo DG QSOs
 };
 
 struct Answer {

@@ -33,7 +33,7 @@ constexpr RobotTexts kEnglish = {
     .refusedTitle = "VELMORA: log not accepted",
     .checkOnlyNote = "Only checked: nothing was stored. Submit the log to enter it.",
     .errors = "Why the log cannot be accepted",
-    .warnings = "Warnings (they do not stop the log)",
+    .warnings = "Warnings (these alone do not refuse a log)",
     .noWarnings = "No warnings.",
     .where = "Where",
     .what = "What",
@@ -67,6 +67,22 @@ constexpr RobotTexts kEnglish = {
     .badRequestTitle = "Bad request",
     .serverErrorTitle = "The server failed",
     .serverError = "Nothing was stored. Please try again in a minute.",
+    .refusals = {
+        "no log: choose the file or paste the log",
+        "both a file and a pasted log: send one of them",
+        "the log is {1} bytes, over the limit of {2} bytes",
+        "not a log: {1}",
+        "no call: the log's CALLSIGN line is missing or empty",
+        "no call: the log does not name its station; enter the call",
+        "the call {1} does not look like a callsign",
+        "no QSO in the contest period",
+        "no category: choose the entry's category",
+        "unknown category \"{1}\": the contest's categories are A-CW to E-PSK31,63,125",
+        "the {1} is longer than {2} bytes",
+        "the {1} is not UTF-8 text",
+        "the {1} holds a line break or another control character",
+    },
+    .fieldNames = {"call", "category", "name", "e-mail", "club", "operators"},
 };
 
 constexpr RobotTexts kRussian = {
@@ -100,7 +116,7 @@ constexpr RobotTexts kRussian = {
     .refusedTitle = "VELMORA: отчёт не принят",
     .checkOnlyNote = "Только проверка: ничего не сохранено. Чтобы участвовать, отправьте отчёт.",
     .errors = "Почему отчёт не может быть принят",
-    .warnings = "Предупреждения (отчёт принимается и с ними)",
+    .warnings = "Предупреждения (сами по себе не мешают принять отчёт)",
     .noWarnings = "Предупреждений нет.",
     .where = "Где",
     .what = "Что",
@@ -134,12 +150,41 @@ constexpr RobotTexts kRussian = {
     .badRequestTitle = "Неверный запрос",
     .serverErrorTitle = "Ошибка сервера",
     .serverError = "Ничего не сохранено. Попробуйте ещё раз через минуту.",
+    .refusals = {
+        "нет отчёта: выберите файл или вставьте текст отчёта",
+        "и файл, и вставленный текст: пришлите что-то одно",
+        "отчёт занимает {1} байт, больше предела в {2} байт",
+        "это не отчёт: {1}",
+        "нет позывного: в отчёте нет строки CALLSIGN или она пуста",
+        "нет позывного: отчёт не называет станцию; укажите позывной",
+        "«{1}» не похоже на позывной",
+        "ни одной QSO в период соревнования",
+        "не указана подгруппа: выберите подгруппу",
+        "неизвестная подгруппа «{1}»: подгруппы соревнования — от A-CW до E-PSK31,63,125",
+        "поле «{1}» длиннее {2} байт",
+        "поле «{1}» — не текст в UTF-8",
+        "поле «{1}» содержит перевод строки или другой управляющий символ",
+    },
+    .fieldNames = {"Позывной", "Подгруппа", "Имя", "Эл. почта", "Клуб", "Операторы"},
 };
 
 }  // namespace
 
 const RobotTexts& RobotTextsOf(PageLanguage language) {
   return language == PageLanguage::kRussian ? kRussian : kEnglish;
+}
+
+std::string RefusalText(const SubmissionError& error, PageLanguage language) {
+  const RobotTexts& words = RobotTextsOf(language);
+  const char* pattern = words.refusals[static_cast<int>(error.refusal)];
+  switch (error.refusal) {
+    case Refusal::kFieldTooLong:
+    case Refusal::kFieldNotUtf8:
+    case Refusal::kFieldControl:
+      return FillIn(pattern, {words.fieldNames[static_cast<int>(error.field)], error.second});
+    default:
+      return FillIn(pattern, {error.first, error.second});
+  }
 }
 
 }  // namespace velmora

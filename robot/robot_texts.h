@@ -2,7 +2,10 @@
 // the report pages' own (PageTexts). A page never spells a word of its own.
 #pragma once
 
+#include <string>
+
 #include "reports/page_texts.h"
+#include "robot/submission.h"
 
 namespace velmora {
 
@@ -58,8 +61,15 @@ struct RobotTexts {
   const char* tooLargeTitle, *tooLarge;        // {1} the limit in bytes
   const char* badRequestTitle;
   const char* serverErrorTitle, *serverError;
+  // Why an upload is refused, in Refusal's order; {1} and {2} its values.
+  const char* refusals[13];
+  // The form's fields as a refusal names them, in FormField's order.
+  const char* fieldNames[6];
 };
 
 const RobotTexts& RobotTextsOf(PageLanguage language);
+
+// A refusal in words: "no category: choose the entry's category".
+std::string RefusalText(const SubmissionError& error, PageLanguage language);
 
 }  // namespace velmora

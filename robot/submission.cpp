@@ -51,18 +51,19 @@ std::string ShownLine(const LogFile& log, std::string_view bytes, std::int32_t q
 
 // The form's station fields: one line of printable UTF-8 each, as they go
 // into the entry's header lines.
-void CheckFields(const Submission& submission, std::vector<std::string>* errors) {
-  const std::pair<const char*, const std::string*> fields[] = {
-      {"call", &submission.call},   {"category", &submission.category}, {"name", &submission.name},
-      {"e-mail", &submission.email}, {"club", &submission.club},         {"operators", &submission.operators}};
-  for (const auto& [name, value] : fields) {
+void CheckFields(const Submission& submission, std::vector<SubmissionError>* errors) {
+  const std::pair<FormField, const std::string*> fields[] = {
+      {FormField::kCall, &submission.call},   {FormField::kCategory, &submission.category},
+      {FormField::kName, &submission.name},   {FormField::kEmail, &submission.email},
+      {FormField::kClub, &submission.club},   {FormField::kOperators, &submission.operators}};
+  for (const auto& [field, value] : fields) {
     if (value->size() > kLongestField) {
-      errors->push_back(std::string("the ") + name + " is longer than " + std::to_string(kLongestField) + " bytes");
+      errors->push_back({Refusal::kFieldTooLong, "", std::to_string(kLongestField), field});
     } else if (!IsValidUtf8(*value)) {
-      errors->push_back(std::string("the ") + name + " is not UTF-8 text");
+      errors->push_back({Refusal::kFieldNotUtf8, "", "", field});
     } else if (std::any_of(value->begin(), value->end(),
                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
-      errors->push_back(std::string("the ") + name + " holds a line break or another control character");
+      errors->push_back({Refusal::kFieldControl, "", "", field});
     }
   }
 }
@@ -84,18 +85,19 @@ std::string FormKey(std::string_view log, const Submission& submission) {
 void AddWarnings(const ScoreReport& report, const LogFile& log, std::string_view bytes, SubmissionCheck* check) {
   auto add = [&](const std::vector<QsoNote>& notes, const char* prefix) {
     for (const QsoNote& note : notes) {
-      check->warnings.push_back({note.where, std::string(prefix) + note.call + ": " + note.what,
-                                 ShownLine(log, bytes, note.qso, report.call)});
+      // A QSO whose call could not be read has none to name.
+      std::string what = prefix + (note.call.empty() ? "" : note.call + ": ") + note.what;
+      check->warnings.push_back({note.where, std::move(what), ShownLine(log, bytes, note.qso, report.call)});
     }
   };
-  add(report.refused, "refused, ");
+  add(report.refused, "refused: ");
   for (const RoundRepeat& repeat : report.repeats) {
     check->warnings.push_back({repeat.second,
                                "round repeat of " + repeat.call + " " + repeat.band + " m " + repeat.mode +
                                    " (first at " + repeat.first + "), not counted",
                                ShownLine(log, bytes, repeat.secondQso, report.call)});
   }
-  add(report.outsidePeriod, "outside the contest period, ");
+  add(report.outsidePeriod, "outside the contest period: ");
   add(report.invalidExchanges, "");
   add(report.unlikeCallsigns, "");
   add(report.regionNotes, "");
@@ -108,22 +110,21 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   SubmissionCheck check;
   CheckFields(submission, &check.errors);
   if (!submission.file.empty() && !submission.pasted.empty()) {
-    check.errors.push_back("both a file and a pasted log: send one of them");
+    check.errors.push_back({Refusal::kFileAndPaste});
     return check;
   }
   const std::string& bytes = submission.file.empty() ? submission.pasted : submission.file;
   if (bytes.empty()) {
-    check.errors.push_back("no log: choose the file or paste the log");
+    check.errors.push_back({Refusal::kNoLog});
     return check;
   }
   if (bytes.size() > rules.sizeLimit) {
-    check.errors.push_back("the log is " + std::to_string(bytes.size()) + " bytes, over the limit of " +
-                           std::to_string(rules.sizeLimit) + " bytes");
+    check.errors.push_back({Refusal::kTooLarge, std::to_string(bytes.size()), std::to_string(rules.sizeLimit)});
     return check;
   }
-  const LogFile log = ReadLog(bytes, {.digitalMode = "", .encoding = TextEncoding::kCp1251});
+  const LogFile log = ReadLog(bytes, {.digitalMode = rules.digitalMode, .encoding = TextEncoding::kCp1251});
   if (log.format == LogFormat::kUnknown) {
-    check.errors.push_back("not a log: " + log.error);
+    check.errors.push_back({Refusal::kNotALog, log.error});
     return check;
   }
   check.format = FormatName(log.format);
@@ -144,19 +145,18 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   AddWarnings(report, log, bytes, &check);
 
   if (check.call.empty()) {
-    check.errors.push_back(cabrillo ? "no call: the log's CALLSIGN line is missing or empty"
-                                    : "no call: the log does not name its station; enter the call");
+    check.errors.push_back({cabrillo ? Refusal::kNoCallInHeader : Refusal::kNoCall});
   } else if (!LooksLikeCallsign(check.call)) {
-    check.errors.push_back("the call " + check.call + " does not look like a callsign");
+    check.errors.push_back({Refusal::kNotACallsign, check.call});
   }
-  if (report.counted <= report.outsidePeriod.size()) check.errors.push_back("no QSO in the contest period");
+  if (report.counted <= report.outsidePeriod.size()) check.errors.push_back({Refusal::kNoQsoInPeriod});
   check.category = TagValue(log, "CATEGORY");
   if (check.category.empty()) check.category = TagValue(log, "X-VELMORA-CATEGORY");
   if (check.category.empty()) check.category = submission.category;
   if (check.category.empty()) {
-    check.errors.push_back("no category: choose the entry's category");
+    check.errors.push_back({Refusal::kNoCategory});
   } else if (!IsEntryCategory(check.category)) {
-    check.errors.push_back("unknown category \"" + check.category + "\": the contest's categories are A-CW to E-PSK31,63,125");
+    check.errors.push_back({Refusal::kUnknownCategory, check.category});
   }
   if (!check.Accepted()) return check;
 

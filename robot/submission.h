@@ -32,7 +32,35 @@ struct ContestRules {
   ContestPeriod period;
   std::size_t sizeLimit = 5 * 1024 * 1024;  // bytes of one log
   const SuperCheck* superCheck = nullptr;
-  std::string createdBy;  // the program, for the 3.0 form's CREATED-BY
+  std::string createdBy;             // the program, for the 3.0 form's CREATED-BY
+  std::string digitalMode = "BPSK31";  // the rate of Cabrillo DG QSOs, as the committee's check scores them
+};
+
+// Why an upload is refused; the pages say it in their language
+// (RefusalText), the JSON answer in English.
+enum class Refusal {
+  kNoLog,
+  kFileAndPaste,
+  kTooLarge,         // values: the log's size, the limit
+  kNotALog,          // value: the reader's reason
+  kNoCallInHeader,
+  kNoCall,
+  kNotACallsign,     // value: the call
+  kNoQsoInPeriod,
+  kNoCategory,
+  kUnknownCategory,  // value: the category
+  kFieldTooLong,     // values: the field, the limit
+  kFieldNotUtf8,     // value: the field
+  kFieldControl,     // value: the field
+};
+
+// The form's fields, as a refusal names them.
+enum class FormField { kCall, kCategory, kName, kEmail, kClub, kOperators };
+
+struct SubmissionError {
+  Refusal refusal;
+  std::string first{}, second{};  // the values its text names
+  FormField field = FormField::kCall;
 };
 
 // A QSO the check speaks about: "line 40" or "record 12", what is wrong, and
@@ -42,7 +70,7 @@ struct CheckNote {
 };
 
 struct SubmissionCheck {
-  std::vector<std::string> errors;   // each one refuses the entry
+  std::vector<SubmissionError> errors;  // each one refuses the entry
   std::vector<CheckNote> warnings;   // none refuses it
   std::string format;                // "Cabrillo", "ADIF", "ADX"; "" when no log
   std::string call, category;

@@ -4,7 +4,9 @@
 # builds the command-line scorer velmora, for Windows into dist/velmora with
 # the country file and super-check list beside it, and natively, and scores
 # the example log with it, as text and as a web page; then checks a
-# simulated contest and writes its results as web pages.
+# simulated contest and writes its results as web pages; last, starts the
+# submission robot on a temporary SQLite database, uploads the simulated
+# contest's logs to it over HTTP and stops it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -36,3 +38,28 @@ build/linux/bin/velmora check "$pages/contest-logs" --start "2012-03-05 08:00" -
   --out "$pages/contest-results" --html
 echo
 echo "Web pages: $pages/UA3XYZ.html (Russian: UA3XYZ-ru.html) and $pages/contest-results/index.html"
+
+echo
+echo "velmora serve, the submission robot, on a temporary SQLite database:"
+robot_data=$(mktemp -d /tmp/velmora-robot.XXXXXX)
+build/linux/bin/velmora serve --data "$robot_data" --listen 127.0.0.1:0 \
+  --start "2012-03-05 08:00" --end "2012-03-06 08:00" --deadline "2030-01-01 00:00" >"$robot_data/robot.out" 2>&1 &
+robot=$!
+stop_robot() {
+  kill "$robot" 2>/dev/null && wait "$robot" 2>/dev/null
+  rm -rf "$robot_data"
+}
+trap stop_robot EXIT
+for _ in $(seq 100); do
+  grep -q "listening on" "$robot_data/robot.out" 2>/dev/null && break
+  kill -0 "$robot" 2>/dev/null || break
+  sleep 0.1
+done
+address=$(sed -n 's/^velmora serve: listening on //p' "$robot_data/robot.out")
+if [ -z "$address" ]; then
+  cat "$robot_data/robot.out" >&2
+  exit 1
+fi
+scripts/submit-logs.py "$address" "$pages"/contest-logs/* --category A-MIX --quiet
+echo "Its pages were at ${address} (the form), ${address}received (the logs received)."
+echo "Run it for real: build/linux/bin/velmora serve --data DIR --start ... --end ... --deadline ... (README, \"The submission robot\")"

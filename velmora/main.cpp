@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
   serveApp->add_option("--threads", serve.threads, "requests served at once (and database connections)")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
+  serveApp->add_option("--dg-mode", serve.dgMode, "the BPSK rate Cabrillo DG QSOs are scored at, as velmora check does")
+      ->check(CLI::IsMember({"BPSK31", "BPSK63", "BPSK125"}))
+      ->capture_default_str();
   serveApp->add_option("--cty", serve.ctyPath, "the country file cty.dat")->capture_default_str();
   serveApp->add_option("--scp", serve.scpPath, "the super-check list for hints about calls (none by default)");
 #endif

@@ -52,6 +52,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   }
   settings.graceMinutes = command.graceMinutes;
   settings.sizeLimit = command.sizeLimit;
+  settings.digitalMode = command.dgMode;
   settings.createdBy = std::string("velmora ") + VELMORA_VERSION;
   std::string host;
   int port = 0;

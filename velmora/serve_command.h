@@ -18,6 +18,7 @@ struct ServeCommand {
   int graceMinutes = 0;
   std::size_t sizeLimit = 5 * 1024 * 1024;
   int threads = 8;
+  std::string dgMode = "BPSK31";
   std::string ctyPath;
   std::string scpPath;  // "" for none
 };

@@ -9,6 +9,7 @@
 
 #include "contest/text_encoding.h"
 #include "robot/sha256.h"
+#include "robot/robot_texts.h"
 #include "robot/submission.h"
 #include "simulation/installed_countries.h"
 
@@ -44,9 +45,9 @@ ContestRules Rules() {
   return rules;
 }
 
-std::string Joined(const std::vector<std::string>& errors) {
+std::string Joined(const std::vector<SubmissionError>& errors, PageLanguage language = PageLanguage::kEnglish) {
   std::string all;
-  for (const std::string& error : errors) all += error + "\n";
+  for (const SubmissionError& error : errors) all += RefusalText(error, language) + "\n";
   return all;
 }
 
@@ -94,6 +95,14 @@ TEST(SubmissionTest, EachRefusalSaysWhy) {
     EXPECT_FALSE(check.Accepted());
     EXPECT_NE(Joined(check.errors).find(one.error), std::string::npos) << Joined(check.errors);
     EXPECT_TRUE(check.entry.original.empty()) << "a refused log has nothing to store";
+    // The same refusal in Russian: no English word of its own left (the
+    // reader's reason why a file is no log stays as the reader says it).
+    if (check.errors.front().refusal != Refusal::kNotALog) {
+      const std::string russian = Joined(check.errors, PageLanguage::kRussian);
+      for (const char* english : {"the ", "no ", "not ", "over ", "choose"}) {
+        EXPECT_EQ(russian.find(english), std::string::npos) << russian;
+      }
+    }
   }
 }
 
@@ -120,7 +129,7 @@ TEST(SubmissionTest, ACabrilloLogIsKeptAsItCameWithItsLinesInTheWarnings) {
     }
     if (note.where == "line 15") {
       refused = true;
-      EXPECT_NE(note.what.find("refused, RW4BJ"), std::string::npos) << note.what;
+      EXPECT_NE(note.what.find("refused: RW4BJ"), std::string::npos) << note.what;
       EXPECT_EQ(note.line, "QSO: 14080 RY 2012-03-05 0810 UA3XYZ        599 004    RW4BJ         599 871");
     }
   }

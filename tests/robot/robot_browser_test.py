@@ -1,0 +1,856 @@
+#!/usr/bin/python3
+"""`velmora serve` driven through its pages in headless Chromium, 390 pixels
+wide as on a phone, in English and in Russian, as an entrant uses it: a good
+log uploaded through the form gets a receipt whose SHA-256 is the file's and
+whose permanent page says the same; a broken log shows why, with the lines;
+hostile texts in a log or in the form show as text and run nothing; a second
+upload of a call is its version 2 and the logs received follow; "Check only"
+stores nothing; after the deadline there is no form; the pages work with
+scripts off and need no sideways scrolling of the page.
+
+  robot_browser_test.py --velmora V --example LOG --work DIR [--screenshots DIR] [unittest options]
+
+With --screenshots it writes robot-form.png and robot-receipt.png for the README.
+"""
+import argparse
+import contextlib
+import datetime
+import hashlib
+import json
+import os
+import pathlib
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import StaleElementReferenceException, WebDriverException
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ARGS = None
+PERIOD = ["--start", "2012-03-05 08:00", "--end", "2012-03-06 08:00"]
+OPEN_UNTIL = "2030-01-01 00:00"
+CLOSED_SINCE = "2012-03-07 00:00"
+LANGUAGES = ("en", "ru")
+PHONE = (390, 900)
+
+# Every wait is bounded: a robot or a page that hangs fails the test instead of holding it.
+FIRST_LINE_SECONDS = 20
+EXIT_SECONDS = 20
+PAGE_SECONDS = 30
+TALLEST_SCREENSHOT = 4000
+
+# What the pages say in each language, as an entrant reads them.
+WORDS = {
+    "en": {
+        "form": "VELMORA: submit your log",
+        "closed": "VELMORA: submissions are closed",
+        "accepted": "VELMORA: log accepted",
+        "refused": "VELMORA: log not accepted",
+        "checked": "VELMORA: check of the log",
+        "receipt": "VELMORA: receipt for {call}, version {version}",
+        "received": "VELMORA: logs received",
+        "version": "Version {version}",
+        "check only": "Only checked: nothing was stored. Submit the log to enter it.",
+        "other": "Русский",
+    },
+    "ru": {
+        "form": "VELMORA: отправка отчёта",
+        "closed": "VELMORA: приём отчётов закрыт",
+        "accepted": "VELMORA: отчёт принят",
+        "refused": "VELMORA: отчёт не принят",
+        "checked": "VELMORA: проверка отчёта",
+        "receipt": "VELMORA: квитанция {call}, версия {version}",
+        "received": "VELMORA: полученные отчёты",
+        "version": "Версия {version}",
+        "check only": "Только проверка: ничего не сохранено. Чтобы участвовать, отправьте отчёт.",
+        "other": "English",
+    },
+}
+OTHER = {"en": "ru", "ru": "en"}
+
+# The facts a receipt states, by element id.
+RECEIPT_FACTS = ("receipt-code", "receipt-call", "receipt-category", "receipt-qsos", "receipt-score",
+                 "receipt-sha256", "receipt-time", "receipt-version")
+RECEIPT_CODE = re.compile(r"[0-9A-HJKMNP-TV-Z]{4}(-[0-9A-HJKMNP-TV-Z]{4}){3}")
+UTC_SECOND = re.compile(r"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d")
+
+# Texts an entrant could put into a log's header or the form's fields.
+HOSTILE_NAME = "<script>alert(1)</script>"
+HOSTILE_CLUB = "<img src=x onerror=alert(1)>"
+HOSTILE_SOAPBOX = "</title><script>document.title='pwned'</script><svg onload=alert(3)> & \"q\" 's' &amp; <!--"
+HOSTILE_CATEGORY = "A-CW<script>alert(2)</script>"
+HOSTILE_CALL = "UA3\"><IMG SRC=X ONERROR=ALERT(1)>"
+HOSTILE_PARTNER = "<b>R1DG</b>"
+HOSTILE_FILE_NAME = "<img src=x onerror=alert(4)>.log"
+
+# Runs before any of the page's own scripts: whatever a page tries to
+# pop up is noted instead.
+TRAPS = """
+window.__popups = [];
+window.alert = window.confirm = window.prompt = function (m) { window.__popups.push(String(m)); };
+"""
+
+# Every robot this run started, so that none outlives it whatever fails.
+ROBOTS = []
+
+
+def run(*command):
+    done = subprocess.run([str(part) for part in command], capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise AssertionError(f"{command} ended with {done.returncode}:\n{done.stdout.decode()}{done.stderr.decode()}")
+    return done.stdout
+
+
+def utc_second():
+    return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+
+
+class Robot:
+    """One `velmora serve` process on a free loopback port."""
+
+    def __init__(self, name, deadline):
+        self.name = name
+        self.error_path = ARGS.work / f"{name}.stderr"
+        with open(self.error_path, "wb") as errors:
+            self.process = subprocess.Popen(
+                [ARGS.velmora, "serve", "--data", ARGS.work / f"{name}-data", "--listen", "127.0.0.1:0", *PERIOD,
+                 "--deadline", deadline],
+                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors, bufsize=0)
+        ROBOTS.append(self)
+        self.port = self.wait_listening()
+
+    def wait_listening(self):
+        """Reads the first line for the port; a robot that never says it fails here."""
+        line = b""
+        deadline = time.monotonic() + FIRST_LINE_SECONDS
+        while b"\n" not in line:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"{self.name}: no first line in {FIRST_LINE_SECONDS} s{self.errors()}")
+            ready, _, _ = select.select([self.process.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                if not chunk:
+                    self.process.wait(EXIT_SECONDS)
+                    raise AssertionError(f"{self.name}: ended with {self.process.returncode} before listening"
+                                         f"{self.errors()}")
+                line += chunk
+        first = line.split(b"\n")[0].decode()
+        prefix = "velmora serve: listening on http://127.0.0.1:"
+        assert first.startswith(prefix) and first.endswith("/"), f"{self.name}: first line {first!r}"
+        return int(first[len(prefix):-1])
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def errors(self):
+        text = self.error_path.read_text(errors="replace") if self.error_path.exists() else ""
+        return f"\n{self.name} wrote:\n{text}" if text else ""
+
+    def finish(self):
+        """SIGTERM as an operator stops it, and SIGKILL when that is not enough."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(EXIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(EXIT_SECONDS)
+        with contextlib.suppress(Exception):
+            self.process.stdout.close()
+
+
+def finish_all():
+    while ROBOTS:
+        with contextlib.suppress(Exception):
+            ROBOTS.pop().finish()
+
+
+def chromium(scripts=True):
+    options = Options()
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                     f"--window-size={PHONE[0]},{PHONE[1]}", "--lang=en"):
+        options.add_argument(argument)
+    if not scripts:
+        options.add_argument("--blink-settings=scriptEnabled=false")
+        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    browser.set_page_load_timeout(PAGE_SECONDS)
+    browser.set_script_timeout(PAGE_SECONDS)
+    if scripts:
+        browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TRAPS})
+    browser.set_window_size(*PHONE)
+    return browser
+
+
+# The logs, made from the example: an ADIF log of another call, a Cabrillo
+# log of any call with its header and lines changed.
+
+def adif_of(call, drop_last=0):
+    """The example ADIF log as `call`'s, without its last `drop_last` records."""
+    text = ARGS.example.read_bytes().decode("latin-1")
+    assert "<STATION_CALLSIGN:6>UA3XYZ" in text, "the example log no longer names UA3XYZ"
+    text = text.replace("<STATION_CALLSIGN:6>UA3XYZ", f"<STATION_CALLSIGN:{len(call)}>{call}")
+    lines = text.split("\n")
+    records = [at for at, line in enumerate(lines) if "<EOR>" in line.upper()]
+    dropped = set(records[len(records) - drop_last:]) if drop_last else set()
+    return "\n".join(line for at, line in enumerate(lines) if at not in dropped).encode("latin-1")
+
+
+class Cabrillo:
+    """The example as a Cabrillo 2.0 entry of `call`: its lines, CRLF-ended."""
+
+    def __init__(self, base, call):
+        assert len(call) == 6, "the QSO lines keep their columns only for a six-letter call"
+        self.lines = base.replace("UA3XYZ", call).split("\r\n")
+
+    def at(self, tag):
+        """The number (from 1) of the header line with `tag`."""
+        return next(at + 1 for at, line in enumerate(self.lines) if line.startswith(tag + ":"))
+
+    def set(self, tag, value):
+        self.lines[self.at(tag) - 1] = f"{tag}: {value}"
+        return self
+
+    def qso_lines(self):
+        return [at + 1 for at, line in enumerate(self.lines) if line.startswith("QSO:")]
+
+    def line(self, number):
+        return self.lines[number - 1]
+
+    def replace_line(self, number, text):
+        self.lines[number - 1] = text
+        return self
+
+    def without_last_qsos(self, count):
+        dropped = set(self.qso_lines()[-count:])
+        self.lines = [line for at, line in enumerate(self.lines) if at + 1 not in dropped]
+        return self
+
+    def bytes(self):
+        return "\r\n".join(self.lines).encode("utf-8")
+
+
+class RobotPages(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        work = ARGS.work
+        cls.logs = work / "logs"
+        cls.logs.mkdir()
+        cabrillo = work / "UA3XYZ.cbr"
+        run(ARGS.velmora, "score", ARGS.example, *PERIOD, "--cabrillo", cabrillo, "--category", "A-CW",
+            "--name", "Ivan Petrov")
+        cls.cabrillo_base = cabrillo.read_bytes().decode("utf-8")
+        # Registered before any robot starts: the robots stop whatever fails
+        # later in this set-up or in the tests.
+        cls.addClassCleanup(finish_all)
+        cls.robot = Robot("open", OPEN_UNTIL)
+        cls.closed_robot = Robot("closed", CLOSED_SINCE)
+        cls.browser = chromium()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def setUp(self):
+        # Each test's console messages are its own.
+        self.browser.get_log("browser")
+
+    # Files and pages.
+
+    def log_file(self, name, data):
+        path = self.logs / name
+        path.write_bytes(data)
+        return path
+
+    def cabrillo(self, call):
+        return Cabrillo(self.cabrillo_base, call)
+
+    def score(self, path, *options):
+        """What `velmora score` says of the file: the numbers a receipt must repeat."""
+        return json.loads(run(ARGS.velmora, "score", path, *PERIOD, "--json", *options))
+
+    def open(self, path, lang=None, robot=None, browser=None):
+        browser = browser or self.browser
+        query = f"?lang={lang}" if lang else ""
+        browser.get((robot or self.robot).url(path + query))
+        self.assertEqual(browser.execute_script("return document.readyState"), "complete")
+        return browser
+
+    def follow(self, element, browser=None):
+        """Clicks a link or a button and waits for the next page."""
+        browser = browser or self.browser
+        page = browser.find_element(By.TAG_NAME, "html")
+
+        def left(_):
+            # The old page's root is gone once the next page is there. With
+            # scripts off Chromium may say so as a node "not in the document"
+            # rather than as a stale element.
+            try:
+                page.tag_name
+                return False
+            except StaleElementReferenceException:
+                return True
+            except WebDriverException as error:
+                if "does not belong to the document" in str(error.msg):
+                    return True
+                raise
+
+        element.click()
+        WebDriverWait(browser, PAGE_SECONDS).until(left)
+        WebDriverWait(browser, PAGE_SECONDS).until(
+            lambda b: b.execute_script("return document.readyState") == "complete")
+        return browser
+
+    def upload(self, lang, path, category=None, fields=None, button="submit", browser=None):
+        """Fills the form in `lang` as an entrant does and sends it; the answer page is open after."""
+        browser = self.open("/", lang, browser=browser)
+        self.assertEqual(self.heading(browser), WORDS[lang]["form"])
+        self.assertEqual(browser.find_element(By.NAME, "lang").get_attribute("value"), lang)
+        browser.find_element(By.ID, "log").send_keys(str(path.resolve()))
+        if category:
+            Select(browser.find_element(By.ID, "category")).select_by_visible_text(category)
+        for name, value in (fields or {}).items():
+            browser.find_element(By.ID, name).send_keys(value)
+        return self.follow(browser.find_element(By.ID, button), browser)
+
+    def heading(self, browser=None):
+        return (browser or self.browser).find_element(By.TAG_NAME, "h1").text
+
+    def text(self, id, browser=None):
+        return (browser or self.browser).find_element(By.ID, id).text
+
+    def present(self, id, browser=None):
+        return len((browser or self.browser).find_elements(By.ID, id)) > 0
+
+    def facts(self, browser=None):
+        return {id: self.text(id, browser) for id in RECEIPT_FACTS}
+
+    def rows(self, table_id, browser=None):
+        return (browser or self.browser).execute_script("""
+            var table = document.getElementById(arguments[0]);
+            if (!table) return null;
+            return Array.from(table.tBodies[0].rows).map(function (row) {
+              return Array.from(row.cells).map(function (cell) { return cell.textContent.trim(); }); });""",
+                                                         table_id)
+
+    def errors(self, browser=None):
+        return [item.text for item in (browser or self.browser).find_elements(By.CSS_SELECTOR, "#errors li")]
+
+    def received(self, lang="en", browser=None):
+        """The logs received as the page lists them: call -> its row."""
+        self.open("/received", lang, browser=browser)
+        self.assertEqual(self.heading(browser), WORDS[lang]["received"])
+        rows = self.rows("received", browser)
+        self.assertRegex(self.text("received-count", browser), rf"\b{len(rows)}\b")
+        return {row[0]: row for row in rows}
+
+    def main_text(self, browser=None):
+        return (browser or self.browser).find_element(By.TAG_NAME, "main").text
+
+    def assert_clean_console(self, page, browser=None):
+        # A refused log's page comes with the status 422, which Chromium notes
+        # as a failed load of /submit: that one is the robot's answer, not a fault.
+        refusal = self.robot.url("/submit") + " - Failed to load resource: the server responded with a status of 422"
+        messages = [entry for entry in (browser or self.browser).get_log("browser")
+                    if entry["level"] in ("SEVERE", "WARNING") and not entry["message"].startswith(refusal)]
+        self.assertEqual(messages, [], f"console of {page}")
+
+    def assert_nothing_injected(self, page, browser=None):
+        browser = browser or self.browser
+        self.assertEqual(browser.execute_script("return window.__popups"), [], page)
+        self.assertEqual(browser.execute_script("return document.scripts.length"), 1, page)
+        injected = browser.execute_script("""
+            var found = [];
+            document.querySelectorAll("img, svg, iframe, object, embed, b, i, script:not(:last-of-type)").forEach(
+                function (e) { found.push(e.outerHTML); });
+            document.querySelectorAll("*").forEach(function (e) {
+              for (var a of e.attributes) if (a.name.startsWith("on")) found.push(e.tagName + " " + a.name);
+            });
+            return found;""")
+        self.assertEqual(injected, [], page)
+        self.assertNotIn("pwned", browser.title, page)
+
+    def assert_sound(self, page, browser=None):
+        self.assert_nothing_injected(page, browser)
+        self.assert_clean_console(page, browser)
+
+    def screenshot(self, name, browser=None):
+        """The whole page, phone-wide, for the README."""
+        if not ARGS.screenshots:
+            return
+        browser = browser or self.browser
+        height = min(browser.execute_script("return document.documentElement.scrollHeight"), TALLEST_SCREENSHOT)
+        # The viewport itself made as tall as the page: a taller window is
+        # not a taller viewport in headless Chromium.
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                {"width": PHONE[0], "height": height, "deviceScaleFactor": 1, "mobile": False})
+        try:
+            browser.save_screenshot(str(ARGS.screenshots / name))
+        finally:
+            browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    def assert_receipt(self, lang, call, path, category, version, before, after, browser=None):
+        """The answer page to a stored upload is its receipt with the file's facts; returns the facts."""
+        words = WORDS[lang]
+        self.assertEqual(self.heading(browser), words["accepted"], self.errors(browser))
+        facts = self.facts(browser)
+        report = self.score(path)
+        self.assertTrue(RECEIPT_CODE.fullmatch(facts["receipt-code"]), facts["receipt-code"])
+        self.assertEqual(facts["receipt-call"], call)
+        self.assertEqual(facts["receipt-category"], category)
+        self.assertEqual(facts["receipt-qsos"], str(report["qsos"]))
+        self.assertEqual(facts["receipt-score"], str(report["score"]))
+        self.assertEqual(facts["receipt-sha256"], hashlib.sha256(path.read_bytes()).hexdigest())
+        self.assertTrue(UTC_SECOND.fullmatch(facts["receipt-time"]), facts["receipt-time"])
+        # The robot's clock and ours are the machine's: the time is that of the upload.
+        self.assertTrue(before <= facts["receipt-time"] <= after, (before, facts["receipt-time"], after))
+        self.assertEqual(facts["receipt-version"], words["version"].format(version=version))
+        link = (browser or self.browser).find_element(By.ID, "receipt-link")
+        self.assertEqual(link.get_attribute("href"), self.robot.url(f"/receipt/{facts['receipt-code']}?lang={lang}"))
+        return facts
+
+    def assert_receipt_page(self, lang, facts, versions, browser=None):
+        """The permanent receipt page (open) states `facts` and lists `versions` (sha256 each, the first first)."""
+        words = WORDS[lang]
+        version = int(facts["receipt-version"].split()[-1])
+        self.assertEqual(self.heading(browser), words["receipt"].format(call=facts["receipt-call"], version=version))
+        self.assertEqual(self.facts(browser), facts)
+        rows = self.rows("versions", browser)
+        self.assertEqual([row[0] for row in rows], [str(n) for n in range(1, len(versions) + 1)])
+        self.assertEqual([row[4] for row in rows], versions)
+        self.assertEqual(rows[version - 1][1], facts["receipt-time"])
+
+    # The cases.
+
+    def test_a_good_log_gets_a_receipt_with_a_permanent_page(self):
+        if ARGS.screenshots:
+            self.open("/", "en")
+            self.screenshot("robot-form.png")
+        # English: the example ADIF log itself; Russian: the same as another call's.
+        uploads = {"en": ("UA3XYZ", ARGS.example), "ru": ("RA3XYZ", self.log_file("RA3XYZ.adi", adif_of("RA3XYZ")))}
+        for lang, (call, path) in uploads.items():
+            with self.subTest(lang=lang):
+                words = WORDS[lang]
+                before = utc_second()
+                self.upload(lang, path, category="A-CW")
+                facts = self.assert_receipt(lang, call, path, "A-CW", 1, before, utc_second())
+                self.assertEqual(self.text("check-format"), "ADIF")
+                self.assert_sound(f"{lang} receipt of {call}")
+
+                self.follow(self.browser.find_element(By.ID, "receipt-link"))
+                self.assert_receipt_page(lang, facts, [facts["receipt-sha256"]])
+                self.assert_sound(f"{lang} receipt page of {call}")
+                # The same receipt in the other language, through the switch link.
+                switch = self.browser.find_element(By.ID, "language")
+                self.assertEqual(switch.text, words["other"])
+                self.follow(switch)
+                other = OTHER[lang]
+                self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), other)
+                facts_there = dict(facts, **{"receipt-version": WORDS[other]["version"].format(version=1)})
+                self.assert_receipt_page(other, facts_there, [facts["receipt-sha256"]])
+                self.assert_sound(f"{other} receipt page of {call}")
+
+                row = self.received(lang)[call]
+                self.assertEqual(row, [call, "A-CW", facts["receipt-time"], facts["receipt-qsos"], "1"])
+                self.assert_sound(f"{lang} logs received")
+
+    def test_a_broken_log_shows_why_with_the_lines(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                words = WORDS[lang]
+                before = self.received()
+
+                # A Cabrillo log with a category the contest does not have,
+                # one QSO line with its time mangled and one cut short.
+                call = {"en": "UA3BRK", "ru": "RA3BRK"}[lang]
+                log = self.cabrillo(call).set("CATEGORY", "SINGLE-OP-ALL")
+                mangled, cut = log.qso_lines()[1], log.qso_lines()[5]
+                log.replace_line(mangled, log.line(mangled).replace(" 0803 ", " 08x3 "))
+                log.replace_line(cut, log.line(cut)[:log.line(cut).rindex(" 599 ")])
+                path = self.log_file(f"{call}-broken.cbr", log.bytes())
+                self.upload(lang, path)
+                self.assertEqual(self.heading(), words["refused"])
+                self.assertFalse(self.present("receipt"))
+                errors = self.errors()
+                self.assertEqual(len(errors), 1, errors)
+                # Quoted as each language quotes: "..." or «...».
+                self.assertRegex(errors[0], '["«]SINGLE-OP-ALL["»]')
+                self.assertEqual(self.text("check-call"), call)
+                self.assertEqual(self.text("check-format"), "Cabrillo")
+                warnings = self.rows("warnings")
+                for number in (mangled, cut):
+                    shown = [row for row in warnings if re.search(rf"\b{number}\b", row[0])]
+                    self.assertGreater(len(shown), 0, (number, warnings))
+                    for where, _, line in shown:
+                        self.assertEqual(line, log.line(number).strip())
+                        if lang == "en":
+                            self.assertEqual(where, f"line {number}")
+                self.assert_sound(f"{lang} refused Cabrillo log")
+
+                # A file that is no log at all: why, and nothing about QSOs.
+                path = self.log_file("notes.txt", "Dear committee,\nmy log follows by post.\n73\n".encode())
+                self.upload(lang, path, category="A-CW")
+                self.assertEqual(self.heading(), words["refused"])
+                self.assertEqual(len(self.errors()), 1, self.errors())
+                if lang == "en":
+                    self.assertTrue(self.errors()[0].startswith("not a log"), self.errors())
+                for absent in ("check-summary", "warnings", "receipt"):
+                    self.assertFalse(self.present(absent), absent)
+                self.assert_sound(f"{lang} refused non-log")
+
+                # An ADIF log without a category chosen: readable, so its
+                # warnings come with the QSO in Cabrillo's order.
+                call = {"en": "UA3NOC", "ru": "RA3NOC"}[lang]
+                path = self.log_file(f"{call}.adi", adif_of(call))
+                self.upload(lang, path)
+                self.assertEqual(self.heading(), words["refused"])
+                self.assertEqual(len(self.errors()), 1, self.errors())
+                if lang == "en":
+                    self.assertTrue(self.errors()[0].startswith("no category"), self.errors())
+                self.assertEqual(self.text("check-category"), "")
+                self.assertEqual(self.text("check-qsos"), str(self.score(path)["qsos"]))
+                record = [row for row in self.rows("warnings") if re.search(r"\b21\b", row[0])]
+                self.assertEqual(len(record), 1, self.rows("warnings"))
+                self.assertIn("EI4BUU", record[0][2])
+                self.assertIn(" 2012-03-05 0912 ", record[0][2])
+                self.assert_sound(f"{lang} ADIF log without a category")
+
+                # Nothing refused was stored.
+                self.assertEqual(self.received(), before)
+                # Each warning reads as a sentence: a QSO whose call could not
+                # be read must not leave "refused, : ..." behind.
+                for where, what, _ in warnings:
+                    self.assertNotRegex(what, r",\s*:", where)
+
+    def test_hostile_texts_show_as_text_and_run_nothing(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                words = WORDS[lang]
+                # A Cabrillo 2.0 entry whose header and one partner's call are
+                # markup, sent under a file name that is markup too: accepted.
+                call = {"en": "UA3HOS", "ru": "RA3HOS"}[lang]
+                log = self.cabrillo(call).set("NAME", HOSTILE_NAME).set("CLUB", HOSTILE_CLUB)
+                log.set("SOAPBOX", HOSTILE_SOAPBOX).set("ADDRESS", HOSTILE_CLUB)
+                partner = log.qso_lines()[2]
+                log.replace_line(partner, log.line(partner).replace("RA3LFX", HOSTILE_PARTNER))
+                path = self.log_file(HOSTILE_FILE_NAME, log.bytes())
+                self.upload(lang, path)
+                self.assertEqual(self.heading(), words["accepted"], self.errors())
+                self.assert_sound(f"{lang} hostile Cabrillo header")
+                self.assertEqual(self.text("receipt-sha256"), hashlib.sha256(path.read_bytes()).hexdigest())
+                shown = [row for row in self.rows("warnings") if HOSTILE_PARTNER in row[2]]
+                self.assertEqual(len(shown), 1, self.rows("warnings"))
+                self.assertEqual(shown[0][2], log.line(partner).strip())
+                self.assertIn(HOSTILE_PARTNER.upper(), shown[0][1])
+                self.follow(self.browser.find_element(By.ID, "receipt-link"))
+                self.assert_sound(f"{lang} receipt of the hostile Cabrillo log")
+                self.received(lang)
+                self.assert_sound(f"{lang} logs received with the hostile log")
+
+                # Its call and category markup: refused, and the reasons say them as they are.
+                log = self.cabrillo(call).set("CALLSIGN", HOSTILE_CALL).set("CATEGORY", HOSTILE_CATEGORY)
+                path = self.log_file("hostile-call.cbr", log.bytes())
+                self.upload(lang, path)
+                self.assertEqual(self.heading(), words["refused"])
+                errors = self.errors()
+                self.assertEqual(len(errors), 2, errors)
+                self.assertIn(HOSTILE_CALL, errors[0])
+                self.assertIn(HOSTILE_CATEGORY, errors[1])
+                self.assertEqual(self.text("check-call"), HOSTILE_CALL)
+                self.assertEqual(self.text("check-category"), HOSTILE_CATEGORY)
+                self.assert_sound(f"{lang} hostile call and category")
+
+                # An ADIF log that names no station, with markup typed into the form.
+                path = self.log_file("no-call.adi", ARGS.example.read_bytes().replace(b"<STATION_CALLSIGN:6>UA3XYZ\n", b""))
+                fields = {"call": HOSTILE_CLUB, "name": HOSTILE_NAME, "club": HOSTILE_CLUB,
+                          "operators": HOSTILE_SOAPBOX[:60]}
+                self.upload(lang, path, category="A-CW", fields=fields)
+                self.assertEqual(self.heading(), words["refused"])
+                self.assertEqual(self.text("check-call"), HOSTILE_CLUB.upper())
+                self.assertEqual(len(self.errors()), 1, self.errors())
+                self.assertIn(HOSTILE_CLUB.upper(), self.errors()[0])
+                self.assert_sound(f"{lang} hostile form fields, refused")
+
+                # The same fields with a log that names its station: accepted.
+                call = {"en": "UA3HOF", "ru": "RA3HOF"}[lang]
+                path = self.log_file(f"{call}.adi", adif_of(call))
+                fields = {"name": HOSTILE_NAME, "club": HOSTILE_CLUB, "email": "a@b.example"}
+                self.upload(lang, path, category="B-SSB", fields=fields)
+                self.assertEqual(self.heading(), words["accepted"], self.errors())
+                self.assertEqual(self.text("receipt-category"), "B-SSB")
+                self.assert_sound(f"{lang} hostile form fields, accepted")
+
+    def test_a_second_upload_is_version_2_and_the_received_list_follows(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                words = WORDS[lang]
+                call = {"en": "UA3VER", "ru": "RA3VER"}[lang]
+                first_path = self.log_file(f"{call}-1.cbr", self.cabrillo(call).bytes())
+                before = utc_second()
+                self.upload(lang, first_path)
+                first = self.assert_receipt(lang, call, first_path, "A-CW", 1, before, utc_second())
+                listed = self.received(lang)
+                self.assertEqual(listed[call], [call, "A-CW", first["receipt-time"], first["receipt-qsos"], "1"])
+
+                # The corrected log comes in a later second, so its time shows as its own.
+                deadline = time.monotonic() + 3
+                while utc_second() <= first["receipt-time"] and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                second_path = self.log_file(f"{call}-2.cbr", self.cabrillo(call).set("CATEGORY", "B-SSB")
+                                            .without_last_qsos(5).bytes())
+                before = utc_second()
+                self.upload(lang, second_path)
+                second = self.assert_receipt(lang, call, second_path, "B-SSB", 2, before, utc_second())
+                self.assertIn(words["version"].format(version=2), self.main_text())
+                self.assertNotEqual(second["receipt-code"], first["receipt-code"])
+                self.assertGreater(second["receipt-time"], first["receipt-time"])
+                self.assertEqual(int(first["receipt-qsos"]) - int(second["receipt-qsos"]), 5)
+                versions = [first["receipt-sha256"], second["receipt-sha256"]]
+                self.assertEqual([row[4] for row in self.rows("versions")], versions)
+                self.assert_sound(f"{lang} version 2 of {call}")
+
+                self.follow(self.browser.find_element(By.ID, "receipt-link"))
+                self.assert_receipt_page(lang, second, versions)
+                if lang == "en":
+                    self.screenshot("robot-receipt.png")
+                # Version 1 stays, with its own receipt.
+                self.follow(self.browser.find_element(By.CSS_SELECTOR, "#versions tbody tr:first-child a"))
+                self.assert_receipt_page(lang, first, versions)
+                self.assert_sound(f"{lang} version 1 of {call}")
+
+                after = self.received(lang)
+                self.assertEqual(after[call], [call, "B-SSB", second["receipt-time"], second["receipt-qsos"], "2"])
+                self.assertEqual(set(after), set(listed))
+                self.assertEqual({c: r for c, r in after.items() if c != call},
+                                 {c: r for c, r in listed.items() if c != call})
+
+                # The same form sent again (a retry) is not a version 3.
+                self.upload(lang, second_path)
+                self.assertEqual(self.facts(), second)
+                self.assertEqual(self.received(lang)[call], after[call])
+
+    def test_check_only_stores_nothing(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                words = WORDS[lang]
+                # A call with an entry, whose corrected log is then only checked.
+                stored = {"en": "UA3CHS", "ru": "RA3CHS"}[lang]
+                self.upload(lang, self.log_file(f"{stored}.adi", adif_of(stored)), category="A-CW")
+                entry = self.facts()
+                before = self.received(lang)
+                count = self.text("received-count")
+
+                call = {"en": "UA3CHK", "ru": "RA3CHK"}[lang]
+                path = self.log_file(f"{call}.adi", adif_of(call))
+                self.upload(lang, path, category="C-SSB", button="check")
+                self.assertEqual(self.heading(), words["checked"])
+                self.assertEqual(self.text("check-only"), words["check only"])
+                for absent in ("receipt", "receipt-link", "errors", "versions"):
+                    self.assertFalse(self.present(absent), absent)
+                report = self.score(path)
+                self.assertEqual(self.text("check-call"), call)
+                self.assertEqual(self.text("check-category"), "C-SSB")
+                self.assertEqual(self.text("check-qsos"), str(report["qsos"]))
+                self.assertEqual(self.text("check-score"), str(report["score"]))
+                self.assertGreater(len(self.rows("warnings")), 0)
+                self.assert_sound(f"{lang} check only")
+                self.assertEqual(self.received(lang), before)
+                self.assertEqual(self.text("received-count"), count)
+                self.assertNotIn(call, before)
+
+                # Checking a new version of a stored call leaves its entry as it was.
+                path = self.log_file(f"{stored}-checked.adi", adif_of(stored, drop_last=3))
+                self.upload(lang, path, category="B-CW", button="check")
+                self.assertEqual(self.text("check-only"), words["check only"])
+                self.assertEqual(self.text("check-qsos"), str(int(entry["receipt-qsos"]) - 3))
+                self.assertEqual(self.received(lang), before)
+                self.open(f"/receipt/{entry['receipt-code']}", lang)
+                self.assert_receipt_page(lang, entry, [entry["receipt-sha256"]])
+
+    def test_after_the_deadline_there_is_no_form(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                self.open("/", lang, robot=self.closed_robot)
+                self.assertEqual(self.heading(), WORDS[lang]["closed"])
+                self.assertIn(CLOSED_SINCE, self.text("closed"))
+                self.assertEqual(self.browser.find_elements(By.TAG_NAME, "form"), [])
+                for absent in ("log", "category", "submit", "check", "deadline"):
+                    self.assertFalse(self.present(absent), absent)
+                self.assert_sound(f"{lang} closed form")
+        # The open robot's form still says when it closes.
+        self.open("/", "en")
+        self.assertIn(OPEN_UNTIL, self.text("deadline"))
+
+    def test_the_language_comes_from_the_browser_and_the_switch_link(self):
+        agent = self.browser.execute_script("return navigator.userAgent")
+        try:
+            self.browser.execute_cdp_cmd("Network.setUserAgentOverride",
+                                         {"userAgent": agent, "acceptLanguage": "ru-RU,ru;q=0.9,en;q=0.5"})
+            for lang, chosen in ((None, "ru"), ("en", "en"), ("ru", "ru")):
+                self.open("/", lang)
+                self.assertEqual(self.heading(), WORDS[chosen]["form"])
+                self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), chosen)
+                self.assertEqual(self.browser.find_element(By.NAME, "lang").get_attribute("value"), chosen)
+            # Every link to the robot's own pages keeps the language.
+            self.open("/")
+            links = [a.get_attribute("href") for a in self.browser.find_elements(By.CSS_SELECTOR, "nav a")]
+            self.assertEqual(links, [self.robot.url("/?lang=ru"), self.robot.url("/received?lang=ru"),
+                                     self.robot.url("/?lang=en")])
+            # A Russian browser's upload answers in Russian without any ?lang.
+            path = self.log_file("RA3LNG.adi", adif_of("RA3LNG"))
+            browser = self.open("/")
+            browser.find_element(By.ID, "log").send_keys(str(path.resolve()))
+            Select(browser.find_element(By.ID, "category")).select_by_visible_text("A-CW")
+            self.follow(browser.find_element(By.ID, "check"))
+            self.assertEqual(self.heading(), WORDS["ru"]["checked"])
+            # The switch link goes there and back.
+            for lang in ("en", "ru", "en"):
+                switch = self.browser.find_element(By.ID, "language")
+                self.assertEqual(switch.get_attribute("hreflang"), lang)
+                self.follow(switch)
+                self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), lang)
+                self.assertEqual(self.heading(), WORDS[lang]["form"])
+            self.assert_clean_console("language switch")
+        finally:
+            self.browser.execute_cdp_cmd("Network.setUserAgentOverride", {"userAgent": agent, "acceptLanguage": "en"})
+        self.open("/")
+        self.assertEqual(self.heading(), WORDS["en"]["form"])
+
+    def test_the_pages_work_without_scripts(self):
+        browser = chromium(scripts=False)
+        try:
+            # Scripts are really off: the sort script would mark the headers.
+            self.received(browser=browser)
+            self.assertEqual(browser.find_elements(By.CSS_SELECTOR, "#received th.sortable"), [])
+            self.assertGreater(len(browser.find_elements(By.CSS_SELECTOR, "#received th")), 0)
+            uploads = {"en": ("UA3NJS", lambda call: self.cabrillo(call).bytes(), "cbr", None),
+                       "ru": ("RA3NJS", adif_of, "adi", "D-MIX")}
+            for lang, (call, make, extension, category) in uploads.items():
+                with self.subTest(lang=lang):
+                    path = self.log_file(f"{call}.{extension}", make(call))
+                    before = utc_second()
+                    self.upload(lang, path, category=category, browser=browser)
+                    facts = self.assert_receipt(lang, call, path, category or "A-CW", 1, before, utc_second(),
+                                                browser=browser)
+                    self.follow(browser.find_element(By.ID, "receipt-link"), browser)
+                    self.assert_receipt_page(lang, facts, [facts["receipt-sha256"]], browser=browser)
+                    self.assert_clean_console(f"{lang} receipt without scripts", browser)
+                    self.assertEqual(self.received(lang, browser)[call][4], "1")
+                    # Check only, and the switch link, work as well.
+                    self.upload(lang, path, category=category, button="check", browser=browser)
+                    self.assertEqual(self.text("check-only", browser), WORDS[lang]["check only"])
+                    self.follow(browser.find_element(By.ID, "language"), browser)
+                    self.assertEqual(self.heading(browser), WORDS[OTHER[lang]]["form"])
+        finally:
+            browser.quit()
+
+    def test_no_page_needs_sideways_scrolling_on_a_phone(self):
+        faults = []
+
+        def measure(page):
+            # "The whole report" opened too, as an entrant reading it does.
+            self.browser.execute_script("document.querySelectorAll('details').forEach(function (d) { d.open = true; });")
+            width = self.browser.execute_script("""
+                return [document.documentElement.scrollWidth, window.innerWidth,
+                        Array.from(document.querySelectorAll("main *")).filter(function (e) {
+                          return !e.closest(".scroll") && e.scrollWidth > e.clientWidth + 1 &&
+                                 getComputedStyle(e).overflowX === "visible"; }).map(function (e) {
+                          return e.tagName.toLowerCase() + (e.id ? "#" + e.id : "") + " " + e.scrollWidth + "px"; })];""")
+            if width[0] > width[1]:
+                faults.append(f"{page}: {width[0]} px in a {width[1]} px window, past its box: {', '.join(width[2])}")
+
+        def broken_words(page):
+            # A receipt's facts are what an entrant copies or reads out: the
+            # code, the call, the score, "Version 2" may wrap between words
+            # but never inside one. Only the SHA-256 is too long for a phone.
+            broken = self.browser.execute_script("""
+                var broken = [];
+                document.querySelectorAll("dl.key dd:not(#receipt-sha256)").forEach(function (dd) {
+                  var node = dd.firstChild, word = /\\S+/g, found;
+                  while (node && (found = word.exec(node.textContent))) {
+                    var range = document.createRange();
+                    range.setStart(node, found.index);
+                    range.setEnd(node, found.index + found[0].length);
+                    var tops = new Set(Array.from(range.getClientRects()).map(function (r) { return Math.round(r.top); }));
+                    if (tops.size > 1) broken.push(dd.id + " " + JSON.stringify(found[0]) + " on " + tops.size + " lines");
+                  }
+                });
+                return broken;""")
+            if broken:
+                faults.append(f"{page}: words broken inside: {', '.join(broken)}")
+
+        self.assertEqual(self.browser.execute_script("return window.innerWidth"), PHONE[0])
+        good = self.log_file("RA3FIT.adi", adif_of("RA3FIT"))
+        for lang in LANGUAGES:
+            self.open("/", lang)
+            measure(f"{lang} form")
+            self.open("/", lang, robot=self.closed_robot)
+            measure(f"{lang} closed form")
+            self.upload(lang, good, category="A-CW", button="check")
+            measure(f"{lang} check only")
+            broken_words(f"{lang} check only")
+            self.upload(lang, good)
+            measure(f"{lang} refused (no category)")
+            self.upload(lang, self.log_file("notes.txt", b"no log here\n"))
+            measure(f"{lang} refused (not a log)")
+            self.upload(lang, good, category="A-CW")
+            self.assertTrue(self.present("receipt"), self.errors())
+            measure(f"{lang} accepted")
+            broken_words(f"{lang} accepted")
+            self.follow(self.browser.find_element(By.ID, "receipt-link"))
+            measure(f"{lang} receipt")
+            broken_words(f"{lang} receipt")
+            self.received(lang)
+            measure(f"{lang} logs received")
+        self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_the_robots_own_messages_are_in_russian_on_russian_pages(self):
+        # The reasons a log is refused are the robot's own words to the
+        # entrant, not the checker's notes: on a Russian page they are Russian.
+        cases = {
+            "no category": self.log_file("RA3TRN.adi", adif_of("RA3TRN")),
+            "not a log": self.log_file("notes.txt", b"no log here\n"),
+            "unknown category": self.log_file("RA3TRN.cbr", self.cabrillo("RA3TRN").set("CATEGORY", "SO").bytes()),
+        }
+        english = []
+        for case, path in cases.items():
+            self.upload("ru", path)
+            self.assertEqual(self.heading(), WORDS["ru"]["refused"])
+            for error in self.errors():
+                if not re.search("[а-яё]", error, re.IGNORECASE):
+                    english.append(f"{case}: {error}")
+        self.assertEqual(english, [], "\n".join(english))
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--velmora", required=True, type=pathlib.Path)
+    parser.add_argument("--example", required=True, type=pathlib.Path)
+    parser.add_argument("--work", required=True, type=pathlib.Path)
+    parser.add_argument("--screenshots", type=pathlib.Path)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.velmora = ARGS.velmora.resolve()
+    ARGS.example = ARGS.example.resolve()
+    ARGS.work = ARGS.work.resolve()
+    if ARGS.screenshots:
+        ARGS.screenshots = ARGS.screenshots.resolve()
+        ARGS.screenshots.mkdir(parents=True, exist_ok=True)
+    shutil.rmtree(ARGS.work, ignore_errors=True)
+    ARGS.work.mkdir(parents=True)
+    try:
+        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    finally:
+        finish_all()
+
+
+if __name__ == "__main__":
+    main()
