@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
       "The contest's log-submission robot: a web server where entrants upload their logs (Cabrillo, ADIF, "
       "ADX), see the check at once and get a receipt. Every version of every entry is kept in a database. "
       "Stops on SIGINT or SIGTERM.");
-  serveApp->add_option("--data", serve.dataFolder, "the robot's folder: its SQLite database robot.sqlite")
-      ->required();
+  serveApp->add_option("--data", serve.dataFolder,
+                       "the robot's folder for its SQLite database robot.sqlite (made when missing); "
+                       "needed unless --db names a PostgreSQL database");
   serveApp->add_option("--listen", serve.listen, "HOST:PORT to listen on; port 0 picks a free one, named on the "
                                                  "first line of the output")
       ->capture_default_str();

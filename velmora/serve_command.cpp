@@ -71,6 +71,14 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   }
 
   std::string database = command.database;
+  if (database.empty() && command.dataFolder.empty()) {
+    context.err << "velmora: give --data FOLDER for the SQLite database, or --db with a PostgreSQL URI\n";
+    return kUsage;
+  }
+  if (!database.empty() && EngineOf(database) != DatabaseEngine::kPostgres) {
+    context.err << "velmora: --db takes a PostgreSQL URI (postgresql://...); for SQLite give --data\n";
+    return kUsage;
+  }
   if (database.empty()) {
     if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
       context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";

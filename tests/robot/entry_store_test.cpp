@@ -47,7 +47,8 @@ class EntryStoreTest : public ::testing::TestWithParam<DatabaseEngine> {
 
 TEST_P(EntryStoreTest, KeepsEveryVersionByteForByteAndTheLatestIsTheEntry) {
   // NULs, CR, bytes that are no UTF-8, and a quote: the file as it came.
-  const std::string first("<CALL:6>UA3XYZ\0\r\n\xC8\xE2\xE0\xED '\"; --", 32);
+  static constexpr char kFirst[] = "<CALL:6>UA3XYZ\0\r\n\xC8\xE2\xE0\xED '\"; --";
+  const std::string first(kFirst, sizeof kFirst - 1);
   const std::string second = first + "<EOR>";
   const StoredEntry one = store_->Store(EntryOf("UA3XYZ", first, "form-1"), "2026-12-13 10:00:00");
   const StoredEntry two = store_->Store(EntryOf("UA3XYZ", second, "form-2"), "2026-12-13 10:05:00");

@@ -12,6 +12,9 @@
 #include "simulation/installed_countries.h"
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
+#if VELMORA_ROBOT
+#include "velmora/serve_command.h"
+#endif
 
 namespace velmora {
 namespace {
@@ -182,3 +185,50 @@ TEST(CheckCommand, EveryFailingOperationIsReported) {
 
 }  // namespace
 }  // namespace velmora
+
+#if VELMORA_ROBOT
+namespace velmora {
+namespace {
+
+// `velmora serve` refuses what it cannot serve with, before it listens.
+TEST(ServeCommandTest, EachWrongSettingIsNamedAndNothingServes) {
+  struct Case {
+    const char* name;
+    void (*change)(ServeCommand&);
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no database at all", [](ServeCommand& c) { c.dataFolder.clear(); }, kUsage, "give --data FOLDER"},
+      {"an SQLite path as --db", [](ServeCommand& c) { c.database = "robot.sqlite"; }, kUsage, "--db takes a PostgreSQL URI"},
+      {"a listen address without a port", [](ServeCommand& c) { c.listen = "127.0.0.1"; }, kUsage, "is not HOST:PORT"},
+      {"a port out of range", [](ServeCommand& c) { c.listen = "127.0.0.1:70000"; }, kUsage, "is not HOST:PORT"},
+      {"a deadline that is no time", [](ServeCommand& c) { c.deadline = "after the contest"; }, kUsage,
+       "--deadline \"after the contest\" is not a UTC time"},
+      {"a start that is no time", [](ServeCommand& c) { c.start = "2012-13-45 99:99"; }, kUsage, "--start"},
+      {"no country file", [](ServeCommand& c) { c.ctyPath = "missing.dat"; }, kUnreadable, "cannot read the country file"},
+      {"a database that cannot be made", [](ServeCommand& c) { c.dataFolder = "/proc/velmora"; }, kUnreadable,
+       "SQLite database"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    FakePlatform disk = ContestDisk();
+    ServeCommand command;
+    command.dataFolder = "robot";
+    command.listen = "127.0.0.1:0";
+    command.start = "2012-03-05 08:00";
+    command.end = "2012-03-06 08:00";
+    command.deadline = "2012-03-20 12:00";
+    command.ctyPath = "cty.dat";
+    one.change(command);
+    std::ostringstream out, err;
+    CommandContext context{disk, out, err};
+    EXPECT_EQ(RunServe(command, context), one.code);
+    EXPECT_NE(err.str().find(one.says), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("listening"), std::string::npos) << "it must not serve";
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+#endif
