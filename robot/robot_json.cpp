@@ -35,9 +35,14 @@ std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEn
   Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", errors},
                {"warnings", warnings},         {"call", check.call},            {"category", check.category},
                {"format", check.format},       {"qsos", check.qsos},            {"claimedScore", check.claimedScore}};
-  json["report"] = check.reportJson.empty() ? Json() : Json::parse(check.reportJson);
   if (receipt) json["receipt"] = EntryJson(*receipt);
-  return Dump(json);
+  // The score report is JSON already: spliced in as it is, not parsed and
+  // written again (for a 10,000-QSO log that would double the answer's cost).
+  std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
+  text.resize(text.size() - 2);  // "\n}", the end of the object
+  text += ",\n  \"report\": ";
+  text += check.reportJson.empty() ? std::string("null") : check.reportJson;
+  return text + "\n}\n";
 }
 
 std::string ReceivedJson(const std::vector<StoredEntry>& latest) {
