@@ -155,7 +155,9 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   if (check.category.empty()) check.category = submission.category;
   if (check.category.empty()) {
     check.errors.push_back({Refusal::kNoCategory});
-  } else if (!IsEntryCategory(check.category)) {
+  } else if (const std::optional<std::string> known = EntryCategoryOf(check.category)) {
+    check.category = *known;
+  } else {
     check.errors.push_back({Refusal::kUnknownCategory, check.category});
   }
   if (!check.Accepted()) return check;

@@ -107,7 +107,8 @@ TEST(SubmissionTest, EachRefusalSaysWhy) {
 }
 
 TEST(SubmissionTest, ACabrilloLogIsKeptAsItCameWithItsLinesInTheWarnings) {
-  const std::string log = CabrilloLog();
+  // The header's category in another case still names the contest's.
+  const std::string log = CabrilloLog("CALLSIGN: UA3XYZ\r\nCATEGORY: a-cw \r\n");
   const SubmissionCheck check = CheckSubmission({.pasted = log, .category = "B-SSB"}, Rules());
   ASSERT_TRUE(check.Accepted()) << Joined(check.errors);
   EXPECT_EQ(check.format, "Cabrillo");
