@@ -132,6 +132,15 @@ struct RobotServer::Impl {
     server.Get("/received.csv", [this](const httplib::Request&, httplib::Response& response) {
       Send(site.ReceivedCsv(), &response);
     });
+    // The body limit holds for a body of declared length only: the library
+    // reads a chunked one whole, however long. Browsers and scripts send
+    // forms with their length, so a body without one is refused before it
+    // is read.
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+      if (!request.has_header("Transfer-Encoding")) return httplib::Server::HandlerResponse::Unhandled;
+      Send(site.LengthRequired(ReplyOf(request), LanguageOf(request)), &response);
+      return httplib::Server::HandlerResponse::Handled;
+    });
     // Whatever ends in an error status without a page of ours gets one: an
     // unknown address, a known one with a wrong method, a body over the limit.
     server.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {

@@ -119,6 +119,11 @@ Answer RobotSite::TooLarge(Reply reply, PageLanguage language) const {
                  language);
 }
 
+Answer RobotSite::LengthRequired(Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  return Message(411, words.badRequestTitle, words.lengthRequired, reply, language);
+}
+
 Answer RobotSite::BadRequest(std::string_view why, Reply reply, PageLanguage language) const {
   return Message(400, RobotTextsOf(language).badRequestTitle, why, reply, language);
 }

@@ -58,6 +58,7 @@ class RobotSite {
   Answer NotFound(Reply reply, PageLanguage language) const;
   Answer WrongMethod(std::string_view method, std::string allow, Reply reply, PageLanguage language) const;
   Answer TooLarge(Reply reply, PageLanguage language) const;
+  Answer LengthRequired(Reply reply, PageLanguage language) const;
   Answer BadRequest(std::string_view why, Reply reply, PageLanguage language) const;
   Answer ServerError(Reply reply, PageLanguage language) const;
 

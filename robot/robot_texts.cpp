@@ -65,6 +65,8 @@ constexpr RobotTexts kEnglish = {
     .tooLarge = "The upload is over the limit of {1} bytes. Logs are seldom over 2 MB: check that you chose the "
                 "log file. Nothing was stored.",
     .badRequestTitle = "Bad request",
+    .lengthRequired = "Send the upload with its length (a Content-Length header): a body of unknown length is "
+                      "not taken. Nothing was stored.",
     .serverErrorTitle = "The server failed",
     .serverError = "Nothing was stored. Please try again in a minute.",
     .refusals = {
@@ -148,6 +150,8 @@ constexpr RobotTexts kRussian = {
     .tooLarge = "Размер загрузки превышает предел в {1} байт. Отчёты редко бывают больше 2 МБ: проверьте, тот ли "
                 "файл выбран. Ничего не сохранено.",
     .badRequestTitle = "Неверный запрос",
+    .lengthRequired = "Пришлите загрузку с указанием длины (заголовок Content-Length): тело неизвестной длины "
+                      "не принимается. Ничего не сохранено.",
     .serverErrorTitle = "Ошибка сервера",
     .serverError = "Ничего не сохранено. Попробуйте ещё раз через минуту.",
     .refusals = {

@@ -60,6 +60,7 @@ struct RobotTexts {
   const char* wrongMethodTitle, *wrongMethod;  // {1} the method
   const char* tooLargeTitle, *tooLarge;        // {1} the limit in bytes
   const char* badRequestTitle;
+  const char* lengthRequired;
   const char* serverErrorTitle, *serverError;
   // Why an upload is refused, in Refusal's order; {1} and {2} its values.
   const char* refusals[13];

@@ -3,7 +3,11 @@
 // resubmission, the check alone, the deadline, every kind of refused
 // request, and hostile texts shown as text. On both engines.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -54,6 +58,7 @@ class RobotServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     const std::optional<int> port = server_->Bind("127.0.0.1", 0);
     ASSERT_TRUE(port);
     serving_ = std::thread([this] { server_->Run(); });
+    port_ = *port;
     client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
     client_->set_read_timeout(30, 0);
     // Run() may not have started listening yet: the first request waits for it.
@@ -65,6 +70,36 @@ class RobotServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   void TearDown() override {
     if (server_) server_->Stop();
     if (serving_.joinable()) serving_.join();
+  }
+
+  // True once `answer` holds its headers and the body they announce.
+  static bool WholeAnswer(const std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    const std::size_t length = answer.find("Content-Length: ");
+    if (end == std::string::npos || length == std::string::npos || length > end) return false;
+    return answer.size() >= end + 4 + std::stoul(answer.substr(length + 16));
+  }
+
+  // Sends `request` on a connection of its own and reads the answer (at
+  // most 10 s).
+  std::string RawExchange(const std::string& request) const {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port_));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      const timeval wait{10, 0};
+      ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      char buffer[4096];
+      for (ssize_t got; !WholeAnswer(answer) && (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;) {
+        answer.append(buffer, static_cast<std::size_t>(got));
+      }
+    }
+    ::close(socket);
+    return answer;
   }
 
   httplib::Result Upload(const std::string& path, httplib::MultipartFormDataItems form) {
@@ -85,6 +120,7 @@ class RobotServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   std::unique_ptr<RobotServer> server_;
   std::thread serving_;
   std::unique_ptr<httplib::Client> client_;
+  int port_ = 0;
 };
 
 TEST_P(RobotServerTest, TheFormSpeaksTheBrowsersLanguageUnlessTheSwitchSaysOtherwise) {
@@ -242,6 +278,15 @@ TEST_P(RobotServerTest, RefusedRequestsGetAPageWithTheReason) {
   }
   httplib::MultipartFormDataItems badAction = AdifForm("Ivan", "delete-everything");
   EXPECT_EQ(Upload("/submit", badAction)->status, 400);
+  // A body of unknown length (chunked) could be any length: refused before
+  // it is read. Sent whole in one write, so that the answer is read before
+  // the server drops the connection.
+  const std::string answer = RawExchange(
+      "POST /submit HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n5\r\n--x\r\n\r\n0\r\n\r\n");
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 411")) << answer.substr(0, 200);
+  EXPECT_TRUE(Has(answer, "Content-Length"));
+  EXPECT_EQ(Json::parse(client_->Get("/received.json")->body).at("calls").size(), 0u);
 }
 
 TEST_P(RobotServerTest, ABodyOverTheLimitGets413WithThePageSayingTheLimit) {
