@@ -13,16 +13,11 @@ scripts off and need no sideways scrolling of the page.
 With --screenshots it writes robot-form.png and robot-receipt.png for the README.
 """
 import argparse
-import contextlib
 import datetime
 import hashlib
 import json
-import os
 import pathlib
 import re
-import select
-import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -35,6 +30,12 @@ from selenium.common.exceptions import StaleElementReferenceException, WebDriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
+# The robot process code both robot tests share, found beside this file however
+# it is started; no __pycache__ left in the source tree.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.dont_write_bytecode = True
+from running_robot import RunningRobot, command_line, finish_all, run_tests
+
 ARGS = None
 PERIOD = ["--start", "2012-03-05 08:00", "--end", "2012-03-06 08:00"]
 OPEN_UNTIL = "2030-01-01 00:00"
@@ -42,9 +43,7 @@ CLOSED_SINCE = "2012-03-07 00:00"
 LANGUAGES = ("en", "ru")
 PHONE = (390, 900)
 
-# Every wait is bounded: a robot or a page that hangs fails the test instead of holding it.
-FIRST_LINE_SECONDS = 20
-EXIT_SECONDS = 20
+# Every wait is bounded: a page that hangs fails the test instead of holding it.
 PAGE_SECONDS = 30
 TALLEST_SCREENSHOT = 4000
 
@@ -99,10 +98,6 @@ window.__popups = [];
 window.alert = window.confirm = window.prompt = function (m) { window.__popups.push(String(m)); };
 """
 
-# Every robot this run started, so that none outlives it whatever fails.
-ROBOTS = []
-
-
 def run(*command):
     done = subprocess.run([str(part) for part in command], capture_output=True, timeout=60)
     if done.returncode != 0:
@@ -114,65 +109,17 @@ def utc_second():
     return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
 
 
-class Robot:
-    """One `velmora serve` process on a free loopback port."""
+class Robot(RunningRobot):
+    """One `velmora serve` process, open until `deadline`, listening once made."""
 
     def __init__(self, name, deadline):
-        self.name = name
-        self.error_path = ARGS.work / f"{name}.stderr"
-        with open(self.error_path, "wb") as errors:
-            self.process = subprocess.Popen(
-                [ARGS.velmora, "serve", "--data", ARGS.work / f"{name}-data", "--listen", "127.0.0.1:0", *PERIOD,
-                 "--deadline", deadline],
-                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors, bufsize=0)
-        ROBOTS.append(self)
-        self.port = self.wait_listening()
-
-    def wait_listening(self):
-        """Reads the first line for the port; a robot that never says it fails here."""
-        line = b""
-        deadline = time.monotonic() + FIRST_LINE_SECONDS
-        while b"\n" not in line:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError(f"{self.name}: no first line in {FIRST_LINE_SECONDS} s{self.errors()}")
-            ready, _, _ = select.select([self.process.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.process.stdout.fileno(), 4096)
-                if not chunk:
-                    self.process.wait(EXIT_SECONDS)
-                    raise AssertionError(f"{self.name}: ended with {self.process.returncode} before listening"
-                                         f"{self.errors()}")
-                line += chunk
-        first = line.split(b"\n")[0].decode()
-        prefix = "velmora serve: listening on http://127.0.0.1:"
-        assert first.startswith(prefix) and first.endswith("/"), f"{self.name}: first line {first!r}"
-        return int(first[len(prefix):-1])
+        # SIGTERM first at the end, as an operator stops it, and SIGKILL when that is not enough.
+        super().__init__(ARGS.velmora, name, ARGS.work, ["--data", ARGS.work / f"{name}-data"],
+                         [*PERIOD, "--deadline", deadline], sigterm_first=True)
+        self.wait_listening()
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}{path}"
-
-    def errors(self):
-        text = self.error_path.read_text(errors="replace") if self.error_path.exists() else ""
-        return f"\n{self.name} wrote:\n{text}" if text else ""
-
-    def finish(self):
-        """SIGTERM as an operator stops it, and SIGKILL when that is not enough."""
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(EXIT_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(EXIT_SECONDS)
-        with contextlib.suppress(Exception):
-            self.process.stdout.close()
-
-
-def finish_all():
-    while ROBOTS:
-        with contextlib.suppress(Exception):
-            ROBOTS.pop().finish()
 
 
 def chromium(scripts=True):
@@ -833,23 +780,12 @@ class RobotPages(unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--velmora", required=True, type=pathlib.Path)
-    parser.add_argument("--example", required=True, type=pathlib.Path)
-    parser.add_argument("--work", required=True, type=pathlib.Path)
     parser.add_argument("--screenshots", type=pathlib.Path)
-    ARGS, rest = parser.parse_known_args()
-    ARGS.velmora = ARGS.velmora.resolve()
-    ARGS.example = ARGS.example.resolve()
-    ARGS.work = ARGS.work.resolve()
+    ARGS, rest = command_line(parser)
     if ARGS.screenshots:
         ARGS.screenshots = ARGS.screenshots.resolve()
         ARGS.screenshots.mkdir(parents=True, exist_ok=True)
-    shutil.rmtree(ARGS.work, ignore_errors=True)
-    ARGS.work.mkdir(parents=True)
-    try:
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        finish_all()
+    run_tests(ARGS.work, rest)
 
 
 if __name__ == "__main__":

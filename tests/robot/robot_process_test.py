@@ -22,8 +22,6 @@ import json
 import os
 import pathlib
 import secrets
-import select
-import shutil
 import signal
 import socket
 import sqlite3
@@ -34,13 +32,17 @@ import time
 import unittest
 import urllib.parse
 
+# The robot process code both robot tests share, found beside this file however
+# it is started; no __pycache__ left in the source tree.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.dont_write_bytecode = True
+from running_robot import EXIT_SECONDS, RunningRobot, command_line, finish_all, run_tests
+
 ARGS = None
 PERIOD = ["--start", "2012-03-05 08:00", "--end", "2012-03-06 08:00", "--deadline", "2030-01-01 00:00"]
 CALL = "UA3XYZ"
 
 # Every wait is bounded: a robot that hangs fails the test instead of holding it.
-FIRST_LINE_SECONDS = 20
-EXIT_SECONDS = 20
 HTTP_SECONDS = 30
 
 # Where the robot dies while storing version 2 of a call, and whether
@@ -51,10 +53,6 @@ KILL_STEPS = [
     ("latest", False),     # all three written, nothing committed
     ("committed", True),   # committed, the receipt never sent
 ]
-
-# Every robot this run started, so that none outlives it whatever fails.
-ROBOTS = []
-
 
 class Form:
     """One upload as the form sends it: the log file and the station fields."""
@@ -85,78 +83,11 @@ def without_last_records(log, count):
     return b"\n".join(line for at, line in enumerate(lines) if at not in dropped)
 
 
-class Robot:
-    """One `velmora serve` process on a free loopback port."""
+class Robot(RunningRobot):
+    """One `velmora serve` process on `database`, and its HTTP."""
 
     def __init__(self, database, name, kill_at=None):
-        self.name = name
-        self.port = None
-        environment = dict(os.environ)
-        environment.pop("VELMORA_ROBOT_KILL_AT", None)
-        if kill_at:
-            environment["VELMORA_ROBOT_KILL_AT"] = kill_at
-        self.error_path = ARGS.work / f"{name}.stderr"
-        with open(self.error_path, "wb") as errors:
-            self.process = subprocess.Popen(
-                [ARGS.velmora, "serve", *database.serve_args(), "--listen", "127.0.0.1:0", *PERIOD],
-                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=errors, env=environment, bufsize=0)
-        ROBOTS.append(self)
-
-    def wait_listening(self):
-        """Reads the first line for the port; a robot that never says it fails here."""
-        line = b""
-        deadline = time.monotonic() + FIRST_LINE_SECONDS
-        while b"\n" not in line:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError(f"{self.name}: no first line in {FIRST_LINE_SECONDS} s{self.errors()}")
-            ready, _, _ = select.select([self.process.stdout], [], [], left)
-            if ready:
-                chunk = os.read(self.process.stdout.fileno(), 4096)
-                if not chunk:
-                    self.process.wait(EXIT_SECONDS)
-                    raise AssertionError(f"{self.name}: ended with {self.process.returncode} before listening"
-                                         f"{self.errors()}")
-                line += chunk
-        first = line.split(b"\n")[0].decode()
-        prefix = "velmora serve: listening on http://127.0.0.1:"
-        assert first.startswith(prefix) and first.endswith("/"), f"{self.name}: first line {first!r}"
-        self.port = int(first[len(prefix):-1])
-        return self
-
-    def errors(self):
-        text = self.error_path.read_text(errors="replace") if self.error_path.exists() else ""
-        return f"\n{self.name} wrote:\n{text}" if text else ""
-
-    def stop(self):
-        """SIGTERM, as an operator stops it: it must end cleanly and by itself."""
-        self.process.send_signal(signal.SIGTERM)
-        try:
-            self.process.wait(EXIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"{self.name}: still running {EXIT_SECONDS} s after SIGTERM") from None
-        assert self.process.returncode == 0, \
-            f"{self.name}: SIGTERM ended it with {self.process.returncode}{self.errors()}"
-
-    def assert_killed(self):
-        """The robot must have died of SIGKILL, not ended any other way."""
-        try:
-            self.process.wait(EXIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"{self.name}: still running, it was to kill itself") from None
-        assert self.process.returncode == -signal.SIGKILL, \
-            f"{self.name}: ended with {self.process.returncode}, not by SIGKILL{self.errors()}"
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(EXIT_SECONDS)
-
-    def finish(self):
-        with contextlib.suppress(Exception):
-            self.kill()
-        with contextlib.suppress(Exception):
-            self.process.stdout.close()
+        super().__init__(ARGS.velmora, name, ARGS.work, database.serve_args(), PERIOD, kill_at=kill_at)
 
     # HTTP, each request on a connection of its own.
 
@@ -187,11 +118,6 @@ class Robot:
         receipt = answer["receipt"]
         assert receipt["call"] == CALL and receipt["sha256"] == form.sha256, receipt
         return receipt
-
-
-def finish_all():
-    while ROBOTS:
-        ROBOTS.pop().finish()
 
 
 # The two engines behind one face: a robot's arguments, and the stored rows
@@ -530,19 +456,8 @@ class PostgresEntries(Entries, unittest.TestCase):
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--velmora", required=True, type=pathlib.Path)
-    parser.add_argument("--example", required=True, type=pathlib.Path)
-    parser.add_argument("--work", required=True, type=pathlib.Path)
-    ARGS, rest = parser.parse_known_args()
-    ARGS.velmora = ARGS.velmora.resolve()
-    ARGS.example = ARGS.example.resolve()
-    ARGS.work = ARGS.work.resolve()
-    shutil.rmtree(ARGS.work, ignore_errors=True)
-    ARGS.work.mkdir(parents=True)
-    try:
-        unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
-    finally:
-        finish_all()
+    ARGS, rest = command_line(parser)
+    run_tests(ARGS.work, rest)
 
 
 if __name__ == "__main__":
