@@ -35,6 +35,9 @@ std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEn
   Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", errors},
                {"warnings", warnings},         {"call", check.call},            {"category", check.category},
                {"format", check.format},       {"qsos", check.qsos},            {"claimedScore", check.claimedScore}};
+  Json header = Json::array();
+  for (const auto& [tag, value] : check.header) header.push_back({{"tag", tag}, {"value", value}});
+  json["header"] = header;
   if (receipt) json["receipt"] = EntryJson(*receipt);
   // The score report is JSON already: spliced in as it is, not parsed and
   // written again (for a 10,000-QSO log that would double the answer's cost).

@@ -147,6 +147,12 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
     page += KeyFact(words.claimedScore, "check-score", std::to_string(check.claimedScore));
     page += "</dl>\n<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(check.summaryText) +
             "</pre></div>\n</section>\n";
+    if (!check.header.empty()) {
+      page += SectionStart(words.header) + "<div class=\"scroll\"><table id=\"header\">\n" +
+              HeadRow({words.tag, words.value});
+      for (const auto& [tag, value] : check.header) page += "<tr>" + Cell(tag) + "<td class=\"wrap\">" + EscapeHtml(value) + "</td></tr>\n";
+      page += "</tbody></table></div>\n</section>\n";
+    }
     page += SectionStart(words.warnings);
     if (check.warnings.empty()) {
       page += Paragraph(words.noWarnings, " id=\"no-warnings\"");

@@ -37,6 +37,7 @@ struct RobotTexts {
   const char* noWarnings;
   const char* where, *what, *line;
   const char* summary;
+  const char* header, *tag, *value;
   const char* format;
   const char* qsosRead;
   const char* claimedScore;

@@ -160,6 +160,13 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   } else {
     check.errors.push_back({Refusal::kUnknownCategory, check.category});
   }
+  if (cabrillo) {
+    check.header = log.cabrilloTags;
+  } else {
+    check.header = {{"CALLSIGN", check.call},       {"CATEGORY", check.category},
+                    {"NAME", submission.name},      {"EMAIL", submission.email},
+                    {"CLUB", submission.club},      {"OPERATORS", submission.operators.empty() ? check.call : submission.operators}};
+  }
   if (!check.Accepted()) return check;
 
   StoredEntry& facts = check.entry.facts;

@@ -74,6 +74,9 @@ struct SubmissionCheck {
   std::vector<CheckNote> warnings;   // none refuses it
   std::string format;                // "Cabrillo", "ADIF", "ADX"; "" when no log
   std::string call, category;
+  // The entry's header as the committee reads it: a Cabrillo log's own
+  // lines (tag, value in UTF-8), else the station fields of the form.
+  std::vector<std::pair<std::string, std::string>> header;
   std::size_t qsos = 0;              // QSO records read
   int claimedScore = 0;
   std::string summaryText;           // the plug-in's summary of the QSOs that count

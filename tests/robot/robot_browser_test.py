@@ -492,6 +492,10 @@ class RobotPages(unittest.TestCase):
                 self.upload(lang, path)
                 self.assertEqual(self.heading(), words["accepted"], self.errors())
                 self.assert_sound(f"{lang} hostile Cabrillo header")
+                # The header is shown, each value as the text it is.
+                header = dict(self.rows("header"))
+                self.assertEqual(header.get("NAME"), HOSTILE_NAME)
+                self.assertEqual(header.get("SOAPBOX"), HOSTILE_SOAPBOX)
                 self.assertEqual(self.text("receipt-sha256"), hashlib.sha256(path.read_bytes()).hexdigest())
                 shown = [row for row in self.rows("warnings") if HOSTILE_PARTNER in row[2]]
                 self.assertEqual(len(shown), 1, self.rows("warnings"))

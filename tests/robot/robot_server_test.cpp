@@ -316,6 +316,7 @@ TEST_P(RobotServerTest, HostileTextsAreShownAsText) {
   EXPECT_FALSE(Has(result->body, script));
   EXPECT_FALSE(Has(result->body, "<img"));
   EXPECT_TRUE(Has(result->body, "&lt;script&gt;alert(1)&lt;/script&gt;"));
+  EXPECT_TRUE(Has(result->body, "&lt;img src=x onerror=alert(1)&gt;")) << "the header's NAME, shown as text";
   const httplib::Result json = Upload("/submit.json", {{"pasted", log, "", ""}});
   EXPECT_EQ(Json::parse(json->body).at("category"), script) << "JSON carries the text itself";
   // Any bytes at all as the log: a clear refusal, never a crash.

@@ -4,6 +4,7 @@
 // entry composed from the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -119,6 +120,8 @@ TEST(SubmissionTest, ACabrilloLogIsKeptAsItCameWithItsLinesInTheWarnings) {
   EXPECT_EQ(check.entry.cabrillo, log);
   EXPECT_EQ(check.entry.facts.sha256, Sha256Hex(log));
   EXPECT_EQ(check.entry.facts.logFormat, "Cabrillo");
+  const std::pair<std::string, std::string> name{"NAME", "Ivan"};
+  EXPECT_NE(std::find(check.header.begin(), check.header.end(), name), check.header.end());
 
   // The round repeat (line 14) and the refused RTTY QSO (line 15), each with the file's own line.
   bool repeat = false, refused = false;
@@ -152,6 +155,9 @@ TEST(SubmissionTest, AnAdifLogBecomesThePluginsEntryWithTheFormsStation) {
   // The plug-in's entry carries its texts in Windows-1251.
   EXPECT_NE(entry.find("NAME: " + Utf8ToCp1251("Иван") + "\r\n"), std::string::npos);
   EXPECT_NE(entry.find("OPERATORS: UA3XYZ RA3AAA\r\n"), std::string::npos);
+  // The page shows the header the entry got, in UTF-8.
+  const std::pair<std::string, std::string> name{"NAME", "Иван"};
+  EXPECT_NE(std::find(check.header.begin(), check.header.end(), name), check.header.end());
   // A record's warning shows the QSO in Cabrillo's order.
   ASSERT_FALSE(check.warnings.empty());
   EXPECT_TRUE(check.warnings.front().where.starts_with("record ")) << check.warnings.front().where;
