@@ -7,6 +7,7 @@
 //                     [--html FILE] [--lang en|ru]
 //   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
 //   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL] ...
+//   velmora serve --data FOLDER backup FILE | restore FILE
 //                 (the submission robot; not in the Windows build)
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
@@ -141,10 +142,10 @@ int main(int argc, char** argv) {
   serveApp->add_option("--db", serve.database,
                        "a PostgreSQL connection URI (postgresql://robot@/contest?host=/run/postgresql) instead "
                        "of SQLite in --data; the schema is created or migrated at start");
-  serveApp->add_option("--start", serve.start, "contest start, UTC, like \"2012-03-05 08:00\"")->required();
-  serveApp->add_option("--end", serve.end, "contest end, UTC")->required();
-  serveApp->add_option("--deadline", serve.deadline, "last time to submit a log, UTC, by the server's clock")
-      ->required();
+  serveApp->add_option("--start", serve.start, "contest start, UTC, like \"2012-03-05 08:00\" (needed to serve)");
+  serveApp->add_option("--end", serve.end, "contest end, UTC (needed to serve)");
+  serveApp->add_option("--deadline", serve.deadline,
+                       "last time to submit a log, UTC, by the server's clock (needed to serve)");
   serveApp->add_option("--grace", serve.graceMinutes, "minutes after the deadline that uploads are still taken")
       ->check(CLI::Range(0, 7 * 24 * 60))
       ->capture_default_str();
@@ -159,6 +160,17 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   serveApp->add_option("--cty", serve.ctyPath, "the country file cty.dat")->capture_default_str();
   serveApp->add_option("--scp", serve.scpPath, "the super-check list for hints about calls (none by default)");
+  CLI::App* backupApp = serveApp->add_subcommand(
+      "backup", "writes a consistent copy of the SQLite database in --data (every entry and its bytes) to FILE, "
+                "also while the robot runs; a PostgreSQL database is backed up with pg_dump");
+  backupApp->add_option("file", serve.file, "the backup file (an older one there is replaced once the new one is whole)")
+      ->required();
+  backupApp->fallthrough();
+  CLI::App* restoreApp = serveApp->add_subcommand(
+      "restore", "brings the backup FILE back as the database in --data, which must hold none yet");
+  restoreApp->add_option("file", serve.file, "the backup file")->required();
+  restoreApp->fallthrough();
+  serveApp->require_subcommand(0, 1);
 #endif
 
   // Paths and texts in UTF-8 on every system: on Windows a path in any
@@ -177,7 +189,11 @@ int main(int argc, char** argv) {
     CommandContext context{os, std::cout, std::cerr};
     if (checkApp->parsed()) return RunCheck(check, context);
 #if VELMORA_ROBOT
-    if (serveApp->parsed()) return RunServe(serve, context);
+    if (serveApp->parsed()) {
+      if (backupApp->parsed()) serve.action = ServeAction::kBackup;
+      if (restoreApp->parsed()) serve.action = ServeAction::kRestore;
+      return RunServe(serve, context);
+    }
 #endif
     return RunScore(score, context);
   } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 
 #include "logs/country_file.h"
 #include "logs/super_check.h"
+#include "robot/database_backup.h"
 #include "robot/entry_store.h"
 #include "robot/robot_server.h"
 #include "robot/robot_site.h"
@@ -42,9 +43,47 @@ void ArmKillPoint(EntryStore& store) {
   });
 }
 
+// `velmora serve backup FILE` and `restore FILE`: SQLite in --data only.
+int RunBackupOrRestore(const ServeCommand& command, CommandContext& context) {
+  if (!command.database.empty()) {
+    context.err << "velmora: a PostgreSQL database is backed up with pg_dump --format=custom --file FILE URI "
+                   "and restored with pg_restore --dbname URI FILE\n";
+    return kUsage;
+  }
+  if (command.dataFolder.empty()) {
+    context.err << "velmora: give --data FOLDER, the folder of the robot's robot.sqlite\n";
+    return kUsage;
+  }
+  const std::string database = InFolder(command.dataFolder, "robot.sqlite");
+  try {
+    if (command.action == ServeAction::kBackup) {
+      const BackupSummary made = BackupDatabase(database, command.file);
+      context.out << "velmora serve: backup of " << made.calls << " calls (" << made.versions
+                  << " versions, every file checked against its SHA-256) written to " << command.file << std::endl;
+    } else {
+      if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
+        context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
+        return kUnreadable;
+      }
+      const BackupSummary restored = RestoreDatabase(command.file, database);
+      context.out << "velmora serve: " << restored.calls << " calls (" << restored.versions
+                  << " versions, every file checked against its SHA-256) restored into " << database << std::endl;
+    }
+  } catch (const DatabaseError& error) {
+    context.err << "velmora: " << error.what() << "\n";
+    return kUnreadable;
+  }
+  return kScored;
+}
+
 }  // namespace
 
 int RunServe(const ServeCommand& command, CommandContext& context) {
+  if (command.action != ServeAction::kServe) return RunBackupOrRestore(command, context);
+  if (command.start.empty() || command.end.empty() || command.deadline.empty()) {
+    context.err << "velmora: serving needs the contest's --start and --end and the --deadline of submissions\n";
+    return kUsage;
+  }
   RobotSettings settings;
   if (!ParsePeriod(context, command.start, command.end, &settings.period) ||
       !ParseTimeOption(context, command.deadline, "--deadline", &settings.deadline)) {

@@ -10,7 +10,15 @@
 
 namespace velmora {
 
+enum class ServeAction {
+  kServe,
+  kBackup,   // the SQLite database into `file`
+  kRestore,  // `file` back as the SQLite database
+};
+
 struct ServeCommand {
+  ServeAction action = ServeAction::kServe;
+  std::string file;  // of a backup
   std::string dataFolder;
   std::string listen = "127.0.0.1:8080";
   std::string database;  // "": robot.sqlite in the data folder
@@ -23,7 +31,7 @@ struct ServeCommand {
   std::string scpPath;  // "" for none
 };
 
-// Serves until SIGINT or SIGTERM. Prints "velmora serve: listening on
+// Serves until SIGINT or SIGTERM (or backs up, or restores, and returns). Prints "velmora serve: listening on
 // http://HOST:PORT/" as the first line of context.out once it takes
 // requests. Returns the program's exit code.
 int RunServe(const ServeCommand& command, CommandContext& context);

@@ -8,14 +8,20 @@ upload of a call is its version 2 and the logs received follow; "Check only"
 stores nothing; after the deadline there is no form; the pages work with
 scripts off and need no sideways scrolling of the page.
 
-  robot_browser_test.py --velmora V --example LOG --work DIR [--screenshots DIR] [unittest options]
+  robot_browser_test.py --velmora V --example LOG --work DIR [--screenshots DIR] [--nginx CONF] [unittest options]
 
 With --screenshots it writes robot-form.png and robot-receipt.png for the README.
+With --nginx every page is opened through a real nginx configured with CONF
+(deploy/nginx-velmora.conf), over HTTPS, and the proxy's own limits are
+tested too: plain HTTP sent to HTTPS, a body over its limit, uploads over
+the rate limit, a chunked upload given to the robot with its length.
 """
 import argparse
 import datetime
 import hashlib
+import http.client
 import json
+import ssl
 import pathlib
 import re
 import subprocess
@@ -35,6 +41,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.dont_write_bytecode = True
 from running_robot import RunningRobot, command_line, finish_all, run_tests
+from nginx_front import NginxFront
 
 ARGS = None
 PERIOD = ["--start", "2012-03-05 08:00", "--end", "2012-03-06 08:00"]
@@ -117,9 +124,17 @@ class Robot(RunningRobot):
         super().__init__(ARGS.velmora, name, ARGS.work, ["--data", ARGS.work / f"{name}-data"],
                          [*PERIOD, "--deadline", deadline], sigterm_first=True)
         self.wait_listening()
+        self.front = NginxFront(ARGS.nginx, ARGS.work / f"{name}-nginx", self.port) if ARGS.nginx else None
 
     def url(self, path):
+        if self.front:
+            return self.front.https_url(path)
         return f"http://127.0.0.1:{self.port}{path}"
+
+    def finish(self):
+        if self.front:
+            self.front.stop()
+        super().finish()
 
 
 def chromium(scripts=True):
@@ -127,6 +142,9 @@ def chromium(scripts=True):
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                      f"--window-size={PHONE[0]},{PHONE[1]}", "--lang=en"):
         options.add_argument(argument)
+    if ARGS.nginx:
+        # The run's own certificate, made a minute ago, is signed by nobody.
+        options.add_argument("--ignore-certificate-errors")
     if not scripts:
         options.add_argument("--blink-settings=scriptEnabled=false")
         options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
@@ -780,12 +798,91 @@ class RobotPages(unittest.TestCase):
                     english.append(f"{case}: {error}")
         self.assertEqual(english, [], "\n".join(english))
 
+class ThroughNginx(unittest.TestCase):
+    """What the proxy adds, over HTTPS on the deployment's own configuration."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not ARGS.nginx:
+            raise unittest.SkipTest("no --nginx")
+        cls.addClassCleanup(finish_all)
+        cls.robot = Robot("nginx", OPEN_UNTIL)
+        cls.front = cls.robot.front
+        cls.tls = ssl.create_default_context(cafile=str(cls.front.certificate))
+
+    def request(self, method, path, body=None, headers=None, plain=False):
+        if plain:
+            connection = http.client.HTTPConnection("127.0.0.1", self.front.http_port, timeout=PAGE_SECONDS)
+        else:
+            connection = http.client.HTTPSConnection("127.0.0.1", self.front.https_port, timeout=PAGE_SECONDS,
+                                                     context=self.tls)
+        try:
+            if isinstance(body, list):  # chunked, as a client that does not know the length sends it
+                connection.putrequest(method, path)
+                for name, value in (headers or {}).items():
+                    connection.putheader(name, value)
+                connection.putheader("Transfer-Encoding", "chunked")
+                connection.endheaders()
+                for chunk in body:
+                    connection.send(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                connection.send(b"0\r\n\r\n")
+            else:
+                connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            connection.close()
+
+    def form(self, data, call="UA3XYZ"):
+        boundary = "velmora-nginx-test"
+        body = (f'--{boundary}\r\nContent-Disposition: form-data; name="category"\r\n\r\nA-CW\r\n'
+                f'--{boundary}\r\nContent-Disposition: form-data; name="action"\r\n\r\ncheck\r\n'
+                f'--{boundary}\r\nContent-Disposition: form-data; name="log"; filename="{call}.adi"\r\n'
+                "Content-Type: application/octet-stream\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
+        return body, {"Content-Type": f"multipart/form-data; boundary={boundary}"}
+
+    def test_plain_http_is_sent_to_https(self):
+        status, headers, _ = self.request("GET", "/received?lang=ru", plain=True)
+        self.assertEqual(status, 301)
+        self.assertTrue(headers["Location"].startswith("https://"), headers)
+        self.assertTrue(headers["Location"].endswith("/received?lang=ru"), headers)
+        status, headers, _ = self.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertIn("max-age=", headers.get("Strict-Transport-Security", ""))
+        self.assertEqual(headers.get("X-Frame-Options"), "DENY", "the robot's own headers pass through")
+
+    def test_a_chunked_upload_reaches_the_robot_whole(self):
+        body, headers = self.form(ARGS.example.read_bytes())
+        # The robot alone refuses a body of unknown length; nginx reads it first.
+        status, _, answer = self.request("POST", "/submit.json", [body[:1000], body[1000:]], headers)
+        self.assertEqual(status, 200, answer[:500])
+        self.assertEqual(json.loads(answer)["stored"], False)
+        self.assertTrue(json.loads(answer)["accepted"])
+
+    def test_a_body_over_the_limit_is_refused_before_the_robot(self):
+        body, headers = self.form(b"x" * (7 * 1024 * 1024))
+        status, _, _ = self.request("POST", "/submit", body, headers)
+        self.assertEqual(status, 413)
+
+    def test_uploads_over_the_rate_limit_are_told_to_wait(self):
+        body, headers = self.form(b"<EOH>")
+        statuses = [self.request("POST", "/submit.json", body, headers)[0] for _ in range(30)]
+        self.assertIn(429, statuses, "30 uploads at once from one address all went through")
+        self.assertEqual(statuses[0], 422, statuses)  # the first ones reach the robot, which refuses the log
+        # Pages have their own, larger allowance.
+        self.assertEqual(self.request("GET", "/received.json")[0], 200)
+
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--screenshots", type=pathlib.Path)
+    parser.add_argument("--nginx", type=pathlib.Path)
     ARGS, rest = command_line(parser)
+    if ARGS.nginx:
+        ARGS.nginx = ARGS.nginx.resolve()
+    else:
+        rest = [*rest, "-k", "RobotPages"]  # the proxy's own tests need the proxy
     if ARGS.screenshots:
         ARGS.screenshots = ARGS.screenshots.resolve()
         ARGS.screenshots.mkdir(parents=True, exist_ok=True)

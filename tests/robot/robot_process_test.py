@@ -86,8 +86,8 @@ def without_last_records(log, count):
 class Robot(RunningRobot):
     """One `velmora serve` process on `database`, and its HTTP."""
 
-    def __init__(self, database, name, kill_at=None):
-        super().__init__(ARGS.velmora, name, ARGS.work, database.serve_args(), PERIOD, kill_at=kill_at)
+    def __init__(self, database, name, kill_at=None, extra=()):
+        super().__init__(ARGS.velmora, name, ARGS.work, [*database.serve_args(), *extra], PERIOD, kill_at=kill_at)
 
     # HTTP, each request on a connection of its own.
 
@@ -140,6 +140,16 @@ class SqliteDatabase:
         with contextlib.closing(sqlite3.connect(uri, uri=True)) as database:
             return [tuple(str(value) for value in row) for row in database.execute(query)]
 
+    def backup(self, path):
+        """`velmora serve backup`, as the committee runs it beside the robot."""
+        velmora_serve(["--data", str(self.folder), "backup", str(path)], "backup of")
+
+    def restored(self, case, path):
+        """A new database brought back from the backup at `path`."""
+        database = SqliteDatabase(case)
+        velmora_serve(["--data", str(database.folder), "restore", str(path)], "restored into")
+        return database
+
     def drop(self):
         pass
 
@@ -164,15 +174,39 @@ class PostgresDatabase:
         return done.stdout.decode()
 
     def serve_args(self):
-        host = urllib.parse.quote(self.host, safe="/")
-        return ["--data", str(self.folder), "--db", f"postgresql://postgres@/{self.name}?host={host}"]
+        return ["--data", str(self.folder), "--db", self.uri()]
 
     def rows(self, query):
         return [tuple(line.split("\x1f")) for line in self.psql(self.name, query).splitlines()]
 
+    def uri(self):
+        return f"postgresql://postgres@/{self.name}?host={urllib.parse.quote(self.host, safe='/')}"
+
+    def backup(self, path):
+        """pg_dump, as the README tells a committee to back up."""
+        run_bounded(["pg_dump", "--format=custom", "--file", str(path), self.uri()])
+
+    def restored(self, case, path):
+        database = PostgresDatabase(case)
+        run_bounded(["pg_restore", "--dbname", database.uri(), str(path)])
+        return database
+
     def drop(self):
         with contextlib.suppress(Exception):
             self.psql("postgres", f"DROP DATABASE IF EXISTS {self.name} WITH (FORCE)")
+
+
+def run_bounded(command):
+    done = subprocess.run(command, capture_output=True, timeout=120)
+    assert done.returncode == 0, f"{command[0]} ended with {done.returncode}: {done.stderr.decode()}"
+    return done.stdout.decode()
+
+
+def velmora_serve(arguments, says):
+    """`velmora serve ARGUMENTS` that ends by itself, saying `says`."""
+    out = run_bounded([str(ARGS.velmora), "serve", *arguments])
+    assert says in out, f"velmora serve {' '.join(arguments)} said {out!r}"
+    return out
 
 
 def postgres_ready(test_class):
@@ -341,6 +375,62 @@ class Entries:
         robot.stop()
         self.assert_stored(database, {first["receiptCode"]: (1, self.first.sha256),
                                       second["receiptCode"]: (2, self.second.sha256)})
+
+    def test_backup_while_serving_then_restore(self):
+        database = self.database("backup")
+        robot = self.robot(database).wait_listening()
+        first, second = robot.store(self.first), robot.store(self.second)
+        backup = ARGS.work / f"backup-{database.engine}-{os.getpid()}"
+        database.backup(backup)  # the robot keeps serving
+        later = Form("UA3XYZ-v3.adi", without_last_records(ARGS.example.read_bytes(), 8), name="Ivan Petrov")
+        third = robot.store(later)
+        robot.stop()
+        expected = {first["receiptCode"]: (1, self.first.sha256), second["receiptCode"]: (2, self.second.sha256)}
+        self.assert_stored(database, {**expected, third["receiptCode"]: (3, later.sha256)})
+
+        restored = database.restored("restored", backup)
+        self.databases.append(restored)
+        self.assert_stored(restored, expected)  # the moment of the backup, every byte
+        again = self.robot(restored).wait_listening()
+        self.assert_latest(again, second, self.second, versions=2)
+        self.assertEqual(again.request("GET", f"/receipt/{first['receiptCode']}")[0], 200)
+        again.stop()
+
+    def test_sigterm_during_uploads_finishes_or_refuses_each_whole(self):
+        database = self.database("sigterm")
+        robot = Robot(database, f"sigterm-{database.engine}", extra=["--threads", "2"]).wait_listening()
+        example = ARGS.example.read_bytes()
+        forms = [Form(f"UA3XYZ-{k}.adi", without_last_records(example, k), name="Ivan Petrov") for k in range(1, 9)]
+        answers = {}
+        first_answer = threading.Event()
+
+        def upload(at):
+            try:
+                answers[at] = robot.submit(forms[at])
+            except OSError as error:  # refused or closed: the robot was stopping
+                answers[at] = error
+            first_answer.set()
+
+        threads = [threading.Thread(target=upload, args=(at,)) for at in range(len(forms))]
+        for thread in threads:
+            thread.start()
+        self.assertTrue(first_answer.wait(HTTP_SECONDS), "no upload was answered")
+        robot.stop()  # SIGTERM with uploads under way: it must end by itself, with 0
+        for thread in threads:
+            thread.join(HTTP_SECONDS)
+        self.assertEqual(len(answers), len(forms), "an upload never ended")
+
+        expected = {}
+        for at, answer in answers.items():
+            if isinstance(answer, OSError):
+                continue
+            status, body = answer
+            self.assertEqual(status, 201, f"upload {at}: {body[:300]!r}")
+            receipt = json.loads(body)["receipt"]
+            expected[receipt["receiptCode"]] = (receipt["version"], forms[at].sha256)
+        self.assertTrue(expected, "no upload got its receipt")
+        # Exactly the uploads with a receipt are stored, each whole.
+        self.assert_stored(database, expected)
 
 
 def tcp_socket(local_port, remote_port):

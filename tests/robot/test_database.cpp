@@ -110,4 +110,8 @@ std::string TestDatabase::Execute(const std::string& sql) const {
   return PgRun(AdminConninfo(std::getenv("VELMORA_TEST_POSTGRES_HOST"), name_), sql);
 }
 
+std::string TestDatabase::ExecuteOnSqlite(const std::string& path, const std::string& sql) {
+  return SqliteRun(path, sql);
+}
+
 }  // namespace velmora::testing

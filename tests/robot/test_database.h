@@ -32,6 +32,8 @@ class TestDatabase {
   // inspects the database behind its back; the first column of the first
   // row, or "".
   std::string Execute(const std::string& sql) const;
+  // The same on any SQLite file.
+  static std::string ExecuteOnSqlite(const std::string& path, const std::string& sql);
 
  private:
   DatabaseEngine engine_;
