@@ -1,52 +1,17 @@
 #include "robot/entry_store.h"
 
-#include <soci/postgresql/soci-postgresql.h>
-#include <soci/soci.h>
-#include <soci/sqlite3/soci-sqlite3.h>
 
 #include <mutex>
 
 #include "robot/base64.h"
 #include "robot/receipt_code.h"
+#include "robot/soci_database.h"
 
 namespace velmora {
 namespace {
 
-// The schema, one list of statements per version: version N is reached by
-// running the lists 1..N in order, each in the transaction that records it.
-// A released list never changes; a new version adds a list.
-const std::vector<std::vector<const char*>> kMigrations = {
-    {
-        // Every version of every entry, never updated or deleted.
-        "CREATE TABLE entries ("
-        " receipt_code TEXT PRIMARY KEY,"
-        " call TEXT NOT NULL,"
-        " version INTEGER NOT NULL,"
-        " category TEXT NOT NULL,"
-        " qsos INTEGER NOT NULL,"
-        " claimed_score INTEGER NOT NULL,"
-        " sha256 TEXT NOT NULL,"
-        " received_utc TEXT NOT NULL,"
-        " file_name TEXT NOT NULL,"
-        " log_format TEXT NOT NULL,"
-        " form_key TEXT NOT NULL,"
-        " UNIQUE (call, version))",
-        // Their bytes, as received and as the committee checks them, in
-        // base64: any byte survives a text column on both engines.
-        "CREATE TABLE entry_files ("
-        " receipt_code TEXT PRIMARY KEY REFERENCES entries (receipt_code) DEFERRABLE INITIALLY DEFERRED,"
-        " original_base64 TEXT NOT NULL,"
-        " cabrillo_base64 TEXT NOT NULL)",
-        // Each call's entry: its latest version. Its row is also the lock
-        // that puts two uploads of one call in turn.
-        "CREATE TABLE calls ("
-        " call TEXT PRIMARY KEY,"
-        " latest_version INTEGER NOT NULL)",
-    },
-};
-
 constexpr const char* kEntryColumns =
-    "receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc, file_name, log_format";
+    "receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc, file_name, log_format, warnings";
 
 StoredEntry EntryOfRow(const soci::row& row) {
   StoredEntry entry;
@@ -60,85 +25,16 @@ StoredEntry EntryOfRow(const soci::row& row) {
   entry.receivedUtc = row.get<std::string>(7);
   entry.fileName = row.get<std::string>(8);
   entry.logFormat = row.get<std::string>(9);
+  entry.warnings = row.get<int>(10);
   return entry;
 }
-
-// A transaction that rolls back unless committed. SQLite's starts as a
-// writer at once (BEGIN IMMEDIATE): a reader turning writer midway could
-// deadlock with another process doing the same.
-class Transaction {
- public:
-  Transaction(soci::session& sql, DatabaseEngine engine, bool writes) : sql_(sql) {
-    sql_ << (engine == DatabaseEngine::kSqlite && writes ? "BEGIN IMMEDIATE" : "BEGIN");
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (open_) {
-      try {
-        sql_ << "ROLLBACK";
-      } catch (const soci::soci_error&) {
-        // The connection is gone; so is the transaction.
-      }
-    }
-  }
-  void Commit() {
-    sql_ << "COMMIT";
-    open_ = false;
-  }
-
- private:
-  soci::session& sql_;
-  bool open_ = true;
-};
 
 class SociEntryStore final : public EntryStore {
  public:
   SociEntryStore(DatabaseEngine engine, std::size_t connections)
       : engine_(engine), pool_(connections), size_(connections) {}
 
-  void Connect(const std::string& address) {
-    for (std::size_t at = 0; at < pool_size(); ++at) {
-      soci::session& sql = pool_.at(at);
-      if (engine_ == DatabaseEngine::kPostgres) {
-        sql.open(soci::postgresql, address);
-        // The server's notices ("already exists, skipping") are no news for the log.
-        sql << "SET client_min_messages = warning";
-      } else {
-        // Waits up to 30 s for another writer instead of failing at once.
-        sql.open(soci::sqlite3, "db=\"" + address + "\" timeout=30");
-        sql << "PRAGMA foreign_keys = ON";
-        // A committed entry survives a crash of the machine, not only of the process.
-        sql << "PRAGMA synchronous = FULL";
-        if (at == 0) sql << "PRAGMA journal_mode = WAL";
-      }
-    }
-  }
-
-  void Migrate() {
-    soci::session sql(pool_);
-    Transaction transaction(sql, engine_, true);
-    if (engine_ == DatabaseEngine::kPostgres) {
-      // Two robots starting at once on one database migrate in turn.
-      int locked = 0;
-      sql << "SELECT 1 FROM (SELECT pg_advisory_xact_lock(7355608)) AS lock", soci::into(locked);
-    }
-    sql << "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
-    int version = 0;
-    soci::indicator present = soci::i_null;
-    sql << "SELECT MAX(version) FROM schema_version", soci::into(version, present);
-    if (present != soci::i_ok) version = 0;
-    if (version > kSchemaVersion) {
-      throw DatabaseError("the database's schema is version " + std::to_string(version) +
-                          ", newer than this program's " + std::to_string(kSchemaVersion) +
-                          ": run the newer velmora on it");
-    }
-    for (int next = version + 1; next <= kSchemaVersion; ++next) {
-      for (const char* statement : kMigrations[static_cast<std::size_t>(next - 1)]) sql << statement;
-      sql << "INSERT INTO schema_version (version) VALUES (:version)", soci::use(next);
-    }
-    transaction.Commit();
-  }
+  void Connect(const std::string& address) { OpenPool(pool_, size_, engine_, address); }
 
   int SchemaVersion() override {
     soci::session sql(pool_);
@@ -177,11 +73,11 @@ class SociEntryStore final : public EntryStore {
         soci::use(stored.receiptCode), soci::use(original), soci::use(cabrillo);
     Step("bytes");
     sql << "INSERT INTO entries (receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc,"
-           " file_name, log_format, form_key) VALUES (:code, :call, :version, :category, :qsos, :score, :sha256,"
-           " :received, :file, :format, :key)",
+           " file_name, log_format, form_key, warnings) VALUES (:code, :call, :version, :category, :qsos, :score,"
+           " :sha256, :received, :file, :format, :key, :warnings)",
         soci::use(stored.receiptCode), soci::use(stored.call), soci::use(stored.version), soci::use(stored.category),
         soci::use(stored.qsos), soci::use(stored.claimedScore), soci::use(stored.sha256), soci::use(stored.receivedUtc),
-        soci::use(stored.fileName), soci::use(stored.logFormat), soci::use(entry.formKey);
+        soci::use(stored.fileName), soci::use(stored.logFormat), soci::use(entry.formKey), soci::use(stored.warnings);
     Step("row");
     sql << "UPDATE calls SET latest_version = :version WHERE call = :call", soci::use(stored.version), soci::use(call);
     Step("latest");
@@ -213,7 +109,7 @@ class SociEntryStore final : public EntryStore {
     soci::session sql(pool_);
     soci::rowset<soci::row> rows =
         (sql.prepare << "SELECT e.receipt_code, e.call, e.version, e.category, e.qsos, e.claimed_score, e.sha256,"
-                        " e.received_utc, e.file_name, e.log_format"
+                        " e.received_utc, e.file_name, e.log_format, e.warnings"
                         " FROM entries e JOIN calls c ON e.call = c.call AND e.version = c.latest_version"
                         " ORDER BY e.call");
     std::vector<StoredEntry> latest;
@@ -231,8 +127,6 @@ class SociEntryStore final : public EntryStore {
   void SetStepHook(StepHook hook) override { hook_ = std::move(hook); }
 
  private:
-  std::size_t pool_size() const { return size_; }
-
   void Step(std::string_view step) {
     if (hook_) hook_(step);
   }
@@ -243,7 +137,7 @@ class SociEntryStore final : public EntryStore {
                                                        ", form_key FROM entries WHERE " + where,
                                     soci::use(call), soci::use(version));
     for (const soci::row& row : rows) {
-      *formKey = row.get<std::string>(10);
+      *formKey = row.get<std::string>(11);
       return EntryOfRow(row);
     }
     throw DatabaseError("the latest version " + std::to_string(version) + " of " + call + " is missing");
@@ -268,15 +162,6 @@ class SociEntryStore final : public EntryStore {
   std::size_t size_;
   StepHook hook_;
 };
-
-template <typename Work>
-auto Guarded(Work work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const soci::soci_error& error) {
-    throw DatabaseError(std::string("the database failed: ") + error.get_error_message());
-  }
-}
 
 // The store as its callers see it: a database failure is a DatabaseError.
 class GuardedEntryStore final : public EntryStore {
@@ -320,18 +205,8 @@ DatabaseEngine EngineOf(std::string_view address) {
 std::unique_ptr<EntryStore> EntryStore::Open(const std::string& address, std::size_t connections) {
   if (connections == 0) connections = 1;
   const DatabaseEngine engine = EngineOf(address);
-  if (engine == DatabaseEngine::kSqlite && address.find('"') != std::string::npos) {
-    throw DatabaseError("the database file's name " + address + " holds a double quote; give another");
-  }
   auto store = std::make_unique<SociEntryStore>(engine, connections);
-  try {
-    store->Connect(address);
-    store->Migrate();
-  } catch (const soci::soci_error& error) {
-    // The address may hold a password: name the engine, not the address.
-    throw DatabaseError(std::string(engine == DatabaseEngine::kPostgres ? "PostgreSQL" : "SQLite database " + address) +
-                        ": " + error.get_error_message());
-  }
+  store->Connect(address);
   return std::make_unique<GuardedEntryStore>(std::move(store));
 }
 

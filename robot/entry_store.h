@@ -39,6 +39,7 @@ struct StoredEntry {
   std::string receivedUtc;  // "2026-12-13 10:41:07", the server's clock
   std::string fileName;     // as the browser named it; "" for a pasted log
   std::string logFormat;    // "Cabrillo", "ADIF", "ADX"
+  std::int32_t warnings = 0;  // the check's warnings
 };
 
 struct NewEntry {
@@ -65,7 +66,7 @@ class EntryStore {
   virtual ~EntryStore() = default;
 
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
   virtual int SchemaVersion() = 0;
 
   // Stores `entry` as the next version of its call in one transaction and

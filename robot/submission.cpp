@@ -177,6 +177,7 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   facts.sha256 = Sha256Hex(bytes);
   facts.fileName = submission.fileName;
   facts.logFormat = check.format;
+  facts.warnings = static_cast<std::int32_t>(std::min<std::size_t>(check.warnings.size(), INT32_MAX));
   check.entry.original = bytes;
   check.entry.formKey = FormKey(bytes, submission);
   if (cabrillo) {

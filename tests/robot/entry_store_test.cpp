@@ -167,7 +167,7 @@ TEST_P(EntryStoreTest, ReopeningKeepsTheEntriesAndANewerSchemaIsRefused) {
   store_ = EntryStore::Open(database_->address(), 2);
   EXPECT_EQ(store_->SchemaVersion(), EntryStore::kSchemaVersion);
   EXPECT_EQ(store_->OriginalBytes(one.receiptCode), "log");
-  EXPECT_EQ(database_->Execute("SELECT COUNT(*) FROM schema_version"), "1");
+  EXPECT_EQ(database_->Execute("SELECT COUNT(*) FROM schema_version"), std::to_string(EntryStore::kSchemaVersion));
 
   database_->Execute("INSERT INTO schema_version (version) VALUES (99)");
   try {
@@ -176,6 +176,42 @@ TEST_P(EntryStoreTest, ReopeningKeepsTheEntriesAndANewerSchemaIsRefused) {
   } catch (const DatabaseError& error) {
     EXPECT_NE(std::string(error.what()).find("version 99"), std::string::npos) << error.what();
   }
+}
+
+// A database the first release made, with an entry, is migrated at start
+// and its entry reads as before.
+TEST_P(EntryStoreTest, ADatabaseOfTheFirstSchemaIsMigratedWithItsEntries) {
+  store_.reset();
+  TestDatabase first(GetParam());
+  for (const char* statement : {
+           "CREATE TABLE entries (receipt_code TEXT PRIMARY KEY, call TEXT NOT NULL, version INTEGER NOT NULL,"
+           " category TEXT NOT NULL, qsos INTEGER NOT NULL, claimed_score INTEGER NOT NULL, sha256 TEXT NOT NULL,"
+           " received_utc TEXT NOT NULL, file_name TEXT NOT NULL, log_format TEXT NOT NULL, form_key TEXT NOT NULL,"
+           " UNIQUE (call, version))",
+           "CREATE TABLE entry_files (receipt_code TEXT PRIMARY KEY REFERENCES entries (receipt_code) DEFERRABLE"
+           " INITIALLY DEFERRED, original_base64 TEXT NOT NULL, cabrillo_base64 TEXT NOT NULL)",
+           "CREATE TABLE calls (call TEXT PRIMARY KEY, latest_version INTEGER NOT NULL)",
+           "CREATE TABLE schema_version (version INTEGER NOT NULL)",
+           "INSERT INTO schema_version (version) VALUES (1)",
+           "INSERT INTO entries VALUES ('ABCD-EFGH-JKLM-NPQR', 'UA3XYZ', 1, 'A-CW', 12, 345, "
+           "'5d41402abc4b2a76b9719d911017c592', '2026-03-09 10:00:00', 'UA3XYZ.adi', 'ADIF', 'key')",
+           "INSERT INTO entry_files VALUES ('ABCD-EFGH-JKLM-NPQR', 'aGVsbG8=', 'aGVsbG8=')",
+           "INSERT INTO calls VALUES ('UA3XYZ', 1)",
+       }) {
+    first.Execute(statement);
+  }
+  auto migrated = EntryStore::Open(first.address(), 2);
+  EXPECT_EQ(migrated->SchemaVersion(), EntryStore::kSchemaVersion);
+  const std::optional<StoredEntry> kept = migrated->Receipt("ABCD-EFGH-JKLM-NPQR");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->claimedScore, 345);
+  EXPECT_EQ(kept->warnings, 0);
+  EXPECT_EQ(migrated->OriginalBytes("ABCD-EFGH-JKLM-NPQR"), "hello");
+  NewEntry next = EntryOf("UA3XYZ", "hello again", "form-2");
+  next.facts.warnings = 3;
+  const StoredEntry two = migrated->Store(next, "2026-03-10 10:00:00");
+  EXPECT_EQ(two.version, 2);
+  EXPECT_EQ(migrated->Latest().at(0).warnings, 3);
 }
 
 TEST(EntryStoreOpenTest, AnUnreachableDatabaseIsAClearErrorWithoutThePassword) {

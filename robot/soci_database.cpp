@@ -1,0 +1,137 @@
+#include "robot/soci_database.h"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// The schema, one list of statements per version: version N is reached by
+// running the lists 1..N in order, each in the transaction that records it.
+// A released list never changes; a new version adds a list.
+const std::vector<std::vector<const char*>> kMigrations = {
+    {
+        // Every version of every entry, never updated or deleted.
+        "CREATE TABLE entries ("
+        " receipt_code TEXT PRIMARY KEY,"
+        " call TEXT NOT NULL,"
+        " version INTEGER NOT NULL,"
+        " category TEXT NOT NULL,"
+        " qsos INTEGER NOT NULL,"
+        " claimed_score INTEGER NOT NULL,"
+        " sha256 TEXT NOT NULL,"
+        " received_utc TEXT NOT NULL,"
+        " file_name TEXT NOT NULL,"
+        " log_format TEXT NOT NULL,"
+        " form_key TEXT NOT NULL,"
+        " UNIQUE (call, version))",
+        // Their bytes, as received and as the committee checks them, in
+        // base64: any byte survives a text column on both engines.
+        "CREATE TABLE entry_files ("
+        " receipt_code TEXT PRIMARY KEY REFERENCES entries (receipt_code) DEFERRABLE INITIALLY DEFERRED,"
+        " original_base64 TEXT NOT NULL,"
+        " cabrillo_base64 TEXT NOT NULL)",
+        // Each call's entry: its latest version. Its row is also the lock
+        // that puts two uploads of one call in turn.
+        "CREATE TABLE calls ("
+        " call TEXT PRIMARY KEY,"
+        " latest_version INTEGER NOT NULL)",
+    },
+    {
+        // The check's warnings of each version, for the committee's table
+        // (0 for versions stored before it was kept).
+        "ALTER TABLE entries ADD COLUMN warnings INTEGER NOT NULL DEFAULT 0",
+        // The committee's accounts: a slow salted hash of each password.
+        "CREATE TABLE members ("
+        " name TEXT PRIMARY KEY,"
+        " password_hash TEXT NOT NULL,"
+        " added_utc TEXT NOT NULL)",
+        // Signed-in members, by the SHA-256 of their cookie's token (the
+        // database never holds a token that would open the desk).
+        "CREATE TABLE desk_sessions ("
+        " token_sha256 TEXT PRIMARY KEY,"
+        " member TEXT NOT NULL REFERENCES members (name),"
+        " csrf_token TEXT NOT NULL,"
+        " expires_utc TEXT NOT NULL)",
+    },
+};
+
+}  // namespace
+
+void ConnectSession(soci::session& sql, DatabaseEngine engine, const std::string& address, bool first) {
+  if (engine == DatabaseEngine::kPostgres) {
+    sql.open(soci::postgresql, address);
+    // The server's notices ("already exists, skipping") are no news for the log.
+    sql << "SET client_min_messages = warning";
+    return;
+  }
+  // Waits up to 30 s for another writer instead of failing at once.
+  sql.open(soci::sqlite3, "db=\"" + address + "\" timeout=30");
+  sql << "PRAGMA foreign_keys = ON";
+  // A committed entry survives a crash of the machine, not only of the process.
+  sql << "PRAGMA synchronous = FULL";
+  if (first) sql << "PRAGMA journal_mode = WAL";
+}
+
+void MigrateSchema(soci::session& sql, DatabaseEngine engine) {
+  Transaction transaction(sql, engine, true);
+  if (engine == DatabaseEngine::kPostgres) {
+    // Two robots starting at once on one database migrate in turn.
+    int locked = 0;
+    sql << "SELECT 1 FROM (SELECT pg_advisory_xact_lock(7355608)) AS lock", soci::into(locked);
+  }
+  sql << "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+  int version = 0;
+  soci::indicator present = soci::i_null;
+  sql << "SELECT MAX(version) FROM schema_version", soci::into(version, present);
+  if (present != soci::i_ok) version = 0;
+  const int newest = EntryStore::kSchemaVersion;
+  if (kMigrations.size() != static_cast<std::size_t>(newest)) throw DatabaseError("the schema's migrations are incomplete");
+  if (version > newest) {
+    throw DatabaseError("the database's schema is version " + std::to_string(version) +
+                        ", newer than this program's " + std::to_string(newest) + ": run the newer velmora on it");
+  }
+  for (int next = version + 1; next <= newest; ++next) {
+    for (const char* statement : kMigrations[static_cast<std::size_t>(next - 1)]) sql << statement;
+    sql << "INSERT INTO schema_version (version) VALUES (:version)", soci::use(next);
+  }
+  transaction.Commit();
+}
+
+void OpenPool(soci::connection_pool& pool, std::size_t connections, DatabaseEngine engine, const std::string& address) {
+  if (engine == DatabaseEngine::kSqlite && address.find('"') != std::string::npos) {
+    throw DatabaseError("the database file's name " + address + " holds a double quote; give another");
+  }
+  try {
+    for (std::size_t at = 0; at < connections; ++at) ConnectSession(pool.at(at), engine, address, at == 0);
+    soci::session sql(pool);
+    MigrateSchema(sql, engine);
+  } catch (const soci::soci_error& error) {
+    // The address may hold a password: name the engine, not the address.
+    throw DatabaseError(std::string(engine == DatabaseEngine::kPostgres ? "PostgreSQL" : "SQLite database " + address) +
+                        ": " + error.get_error_message());
+  }
+}
+
+Transaction::Transaction(soci::session& sql, DatabaseEngine engine, bool writes) : sql_(sql) {
+  sql_ << (engine == DatabaseEngine::kSqlite && writes ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+Transaction::~Transaction() {
+  if (open_) {
+    try {
+      sql_ << "ROLLBACK";
+    } catch (const soci::soci_error&) {
+      // The connection is gone; so is the transaction.
+    }
+  }
+}
+
+void Transaction::Commit() {
+  sql_ << "COMMIT";
+  open_ = false;
+}
+
+}  // namespace velmora
