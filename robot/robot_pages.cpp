@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kFormStyle = R"(
 form label{display:block;margin:0.6rem 0 0.2rem;font-weight:600}
-form input[type=text],form input[type=email],form select,form textarea{width:100%;box-sizing:border-box;font:inherit;padding:0.35rem;border:1px solid #aab3bc;border-radius:4px}
+form input[type=text],form input[type=email],form input[type=password],form input[type=search],form select,form textarea{width:100%;box-sizing:border-box;font:inherit;padding:0.35rem;border:1px solid #aab3bc;border-radius:4px}
 form textarea{font-family:ui-monospace,Consolas,monospace;font-size:0.85rem}
 form button{font:inherit;padding:0.5rem 1rem;margin:0.75rem 0.5rem 0 0;border-radius:4px;border:1px solid #1f77b4;background:#1f77b4;color:#fff}
 form button.second{background:#fff;color:#1f77b4}
@@ -24,10 +24,11 @@ code.line{white-space:pre;font-size:0.8rem}
 
 const char* CodeOf(PageLanguage language) { return TextsOf(language).languageCode; }
 
-// "?lang=ru": what each internal link carries.
+}  // namespace
+
 std::string LanguageQuery(PageLanguage language) { return std::string("?lang=") + CodeOf(language); }
 
-std::string Start(std::string_view title, PageLanguage language, std::string_view here) {
+std::string RobotPageStart(std::string_view title, PageLanguage language, std::string_view here) {
   const RobotTexts& words = RobotTextsOf(language);
   std::string page = PageStart(title, TextsOf(language), kFormStyle);
   page += "<nav class=\"top\"><a href=\"/" + LanguageQuery(language) + "\">" + EscapeHtml(words.backToForm) +
@@ -37,7 +38,15 @@ std::string Start(std::string_view title, PageLanguage language, std::string_vie
   return page;
 }
 
-std::string End(PageLanguage language) { return PageEnd(TextsOf(language)); }
+std::string RobotPageEnd(PageLanguage language) { return PageEnd(TextsOf(language)); }
+
+namespace {
+
+std::string Start(std::string_view title, PageLanguage language, std::string_view here) {
+  return RobotPageStart(title, language, here);
+}
+
+std::string End(PageLanguage language) { return RobotPageEnd(language); }
 
 std::string Paragraph(std::string_view text, const char* attributes = "") {
   return std::string("<p") + attributes + ">" + EscapeHtml(text) + "</p>\n";

@@ -26,6 +26,14 @@ struct FormState {
   std::size_t sizeLimit = 0;
 };
 
+// "?lang=ru": what each internal link carries.
+std::string LanguageQuery(PageLanguage language);
+
+// A page's frame: the title, the links to the form, the logs received and
+// the page `here` in the other language; and its end.
+std::string RobotPageStart(std::string_view title, PageLanguage language, std::string_view here);
+std::string RobotPageEnd(PageLanguage language);
+
 // The address of a receipt page.
 std::string ReceiptPath(std::string_view receiptCode);
 

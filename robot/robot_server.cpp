@@ -26,6 +26,10 @@ const Route kRoutes[] = {
     {std::regex("/submit(\\.json)?"), "POST"},
     {std::regex("/receipt/[^/]*"), "GET, HEAD"},
     {std::regex("/received(\\.json|\\.csv)?"), "GET, HEAD"},
+    {std::regex("/desk"), "GET, HEAD"},
+    {std::regex("/desk/sign-in"), "GET, HEAD, POST"},
+    {std::regex("/desk/sign-out"), "POST"},
+    {std::regex("/desk/(entry|original|cabrillo)/.+"), "GET, HEAD"},
 };
 
 Reply ReplyOf(const httplib::Request& request) {
@@ -35,12 +39,56 @@ Reply ReplyOf(const httplib::Request& request) {
 void Send(const Answer& answer, httplib::Response* response) {
   response->status = answer.status;
   if (!answer.allow.empty()) response->set_header("Allow", answer.allow);
+  for (const auto& [name, value] : answer.headers) response->set_header(name, value);
   response->set_content(answer.body, answer.contentType.c_str());
 }
 
 // A form field's value, or "".
 std::string Field(const httplib::Request& request, const char* name) {
   return request.has_file(name) ? request.get_file_value(name).content : "";
+}
+
+// A field of a form sent either way (urlencoded or multipart), or "".
+std::string FormValue(const httplib::Request& request, const char* name) {
+  if (request.has_param(name)) return request.get_param_value(name);
+  return Field(request, name);
+}
+
+// The value of cookie `name` in a Cookie header, or "".
+std::string CookieValue(std::string_view header, std::string_view name) {
+  while (!header.empty()) {
+    const std::size_t semicolon = header.find(';');
+    const std::string_view pair = Trimmed(header.substr(0, semicolon), kSpaceAndTab);
+    header = semicolon == std::string_view::npos ? "" : header.substr(semicolon + 1);
+    const std::size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return std::string(pair.substr(equals + 1));
+  }
+  return "";
+}
+
+bool FromLoopback(const httplib::Request& request) {
+  return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1" ||
+         request.remote_addr.starts_with("::ffff:127.");
+}
+
+// The session cookie, and whom and how the request came from: behind a
+// reverse proxy on this machine the proxy says it (the last address it
+// added, and the scheme); from anywhere else the connection does.
+DeskRequest DeskRequestOf(const httplib::Request& request) {
+  DeskRequest desk;
+  desk.sessionToken = CookieValue(request.get_header_value("Cookie"), kSessionCookie);
+  desk.clientAddress = request.remote_addr;
+  if (FromLoopback(request)) {
+    const std::string forwarded = request.get_header_value("X-Forwarded-For");
+    if (!forwarded.empty()) {
+      const std::size_t comma = forwarded.rfind(',');
+      desk.clientAddress = std::string(Trimmed(comma == std::string::npos ? std::string_view(forwarded)
+                                                                           : std::string_view(forwarded).substr(comma + 1),
+                                               kSpaceAndTab));
+    }
+    desk.secure = request.get_header_value("X-Forwarded-Proto") == "https";
+  }
+  return desk;
 }
 
 }  // namespace
@@ -75,6 +123,7 @@ PageLanguage ChooseLanguage(std::string_view langParameter, std::string_view acc
 
 struct RobotServer::Impl {
   const RobotSite& site;
+  const DeskSite* desk;
   httplib::Server server;
   int listening = -1;  // the listening socket, once bound
 
@@ -113,7 +162,36 @@ struct RobotServer::Impl {
          &response);
   }
 
+  void DeskRoutes() {
+    using httplib::Request;
+    using httplib::Response;
+    server.Get("/desk", [this](const Request& request, Response& response) {
+      Send(desk->Entries(DeskRequestOf(request), request.get_param_value("q"), LanguageOf(request)), &response);
+    });
+    server.Get("/desk/sign-in", [this](const Request& request, Response& response) {
+      Send(desk->SignInForm(LanguageOf(request)), &response);
+    });
+    server.Post("/desk/sign-in", [this](const Request& request, Response& response) {
+      Send(desk->SignIn(DeskRequestOf(request), FormValue(request, "name"), FormValue(request, "password"),
+                        LanguageOf(request)),
+           &response);
+    });
+    server.Post("/desk/sign-out", [this](const Request& request, Response& response) {
+      Send(desk->SignOut(DeskRequestOf(request), FormValue(request, "csrf"), LanguageOf(request)), &response);
+    });
+    server.Get("/desk/entry/(.+)", [this](const Request& request, Response& response) {
+      Send(desk->Entry(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);
+    });
+    server.Get("/desk/original/([^/]+)", [this](const Request& request, Response& response) {
+      Send(desk->Original(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);
+    });
+    server.Get("/desk/cabrillo/([^/]+)", [this](const Request& request, Response& response) {
+      Send(desk->EntryFile(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);
+    });
+  }
+
   void Routes() {
+    if (desk != nullptr) DeskRoutes();
     server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
       Send(site.Form(LanguageOf(request)), &response);
     });
@@ -170,7 +248,8 @@ struct RobotServer::Impl {
   }
 };
 
-RobotServer::RobotServer(const RobotSite& site, ServerLimits limits) : impl_(new Impl{site, {}}) {
+RobotServer::RobotServer(const RobotSite& site, ServerLimits limits, const DeskSite* desk)
+    : impl_(new Impl{site, desk, {}}) {
   httplib::Server& server = impl_->server;
   const auto threads = static_cast<std::size_t>(limits.threads > 0 ? limits.threads : 1);
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };

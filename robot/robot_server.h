@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "reports/page_texts.h"
+#include "robot/desk_site.h"
 #include "robot/robot_site.h"
 
 namespace velmora {
@@ -32,7 +33,8 @@ inline constexpr std::size_t kFormOverhead = 64 * 1024;
 
 class RobotServer {
  public:
-  RobotServer(const RobotSite& site, ServerLimits limits);
+  // With `desk`, the committee's desk answers under /desk too.
+  RobotServer(const RobotSite& site, ServerLimits limits, const DeskSite* desk = nullptr);
   ~RobotServer();
   RobotServer(const RobotServer&) = delete;
   RobotServer& operator=(const RobotServer&) = delete;

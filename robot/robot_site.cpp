@@ -36,7 +36,13 @@ Answer RobotSite::Form(PageLanguage language) const {
   state.graceMinutes = settings_.graceMinutes;
   state.nowUtc = Minute(clock_());
   state.sizeLimit = settings_.sizeLimit;
-  return {200, kHtml, FormPage(state, language), ""};
+  return {200, kHtml, FormPage(state, language), "", {}};
+}
+
+SubmissionCheck RobotSite::Check(const Submission& submission) const {
+  const ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
+                           settings_.digitalMode};
+  return CheckSubmission(submission, rules);
 }
 
 Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Reply reply, PageLanguage language) const {
@@ -45,9 +51,7 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     const RobotTexts& words = RobotTextsOf(language);
     return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
   }
-  ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
-                     settings_.digitalMode};
-  const SubmissionCheck check = CheckSubmission(submission, rules);
+  const SubmissionCheck check = Check(submission);
   std::optional<StoredEntry> receipt;
   std::vector<StoredEntry> versions;
   if (store && check.Accepted()) {
@@ -59,9 +63,9 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     }
   }
   const int status = !check.Accepted() ? 422 : receipt ? 201 : 200;
-  if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt), ""};
+  if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt), "", {}};
   // A page for every outcome: the browser shows the check either way.
-  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language), ""};
+  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language), "", {}};
 }
 
 Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const {
@@ -70,8 +74,8 @@ Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguag
     const std::optional<StoredEntry> entry = store_.Receipt(std::string(receiptCode));
     if (!entry) return NotFound(reply, language);
     const std::vector<StoredEntry> versions = store_.Versions(entry->call);
-    if (reply == Reply::kJson) return {200, kJson, ReceiptJson(*entry, versions), ""};
-    return {200, kHtml, ReceiptPage(*entry, versions, language), ""};
+    if (reply == Reply::kJson) return {200, kJson, ReceiptJson(*entry, versions), "", {}};
+    return {200, kHtml, ReceiptPage(*entry, versions, language), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(reply, language);
   }
@@ -79,7 +83,7 @@ Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguag
 
 Answer RobotSite::Received(PageLanguage language) const {
   try {
-    return {200, kHtml, ReceivedPage(store_.Latest(), language), ""};
+    return {200, kHtml, ReceivedPage(store_.Latest(), language), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(Reply::kPage, language);
   }
@@ -87,7 +91,7 @@ Answer RobotSite::Received(PageLanguage language) const {
 
 Answer RobotSite::ReceivedJson() const {
   try {
-    return {200, kJson, velmora::ReceivedJson(store_.Latest()), ""};
+    return {200, kJson, velmora::ReceivedJson(store_.Latest()), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(Reply::kJson, PageLanguage::kEnglish);
   }
@@ -95,7 +99,7 @@ Answer RobotSite::ReceivedJson() const {
 
 Answer RobotSite::ReceivedCsv() const {
   try {
-    return {200, "text/csv; charset=utf-8", velmora::ReceivedCsv(store_.Latest()), ""};
+    return {200, "text/csv; charset=utf-8", velmora::ReceivedCsv(store_.Latest()), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(Reply::kJson, PageLanguage::kEnglish);
   }
@@ -135,8 +139,8 @@ Answer RobotSite::ServerError(Reply reply, PageLanguage language) const {
 
 Answer RobotSite::Message(int status, const char* title, std::string_view message, Reply reply,
                           PageLanguage language) const {
-  if (reply == Reply::kJson) return {status, kJson, ErrorJson(message), ""};
-  return {status, kHtml, MessagePage(title, message, language), ""};
+  if (reply == Reply::kJson) return {status, kJson, ErrorJson(message), "", {}};
+  return {status, kHtml, MessagePage(title, message, language), "", {}};
 }
 
 }  // namespace velmora

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "contest/contest_period.h"
 #include "contest/date_time.h"
@@ -36,6 +38,7 @@ struct Answer {
   std::string contentType;
   std::string body;
   std::string allow;  // for 405: the methods the address takes
+  std::vector<std::pair<std::string, std::string>> headers;  // more: Set-Cookie, Location, ...
 };
 
 enum class SubmitAction { kStore, kCheckOnly };
@@ -62,8 +65,12 @@ class RobotSite {
   Answer BadRequest(std::string_view why, Reply reply, PageLanguage language) const;
   Answer ServerError(Reply reply, PageLanguage language) const;
 
+  // The instant check of an upload, without storing it.
+  SubmissionCheck Check(const Submission& submission) const;
+
   // True while uploads are taken, by the clock.
   bool Open() const;
+  DateTime Now() const { return clock_(); }
   const RobotSettings& settings() const { return settings_; }
 
  private:

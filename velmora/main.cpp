@@ -7,7 +7,7 @@
 //                     [--html FILE] [--lang en|ru]
 //   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
 //   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL] ...
-//   velmora serve --data FOLDER backup FILE | restore FILE
+//   velmora serve --data FOLDER backup FILE | restore FILE | add-member NAME
 //                 (the submission robot; not in the Windows build)
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
@@ -24,6 +24,7 @@
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
 #if VELMORA_ROBOT
+#include "velmora/password_prompt.h"
 #include "velmora/serve_command.h"
 #endif
 #include "velmora_version.h"
@@ -170,6 +171,12 @@ int main(int argc, char** argv) {
       "restore", "brings the backup FILE back as the database in --data, which must hold none yet");
   restoreApp->add_option("file", serve.file, "the backup file")->required();
   restoreApp->fallthrough();
+  CLI::App* addMemberApp = serveApp->add_subcommand(
+      "add-member", "adds a committee member, who signs in to the desk at /desk/sign-in; the password is typed "
+                    "twice without being shown, or read as one line from standard input");
+  addMemberApp->add_option("name", serve.member, "the member's name: letters, digits, dots, hyphens, underscores")
+      ->required();
+  addMemberApp->fallthrough();
   serveApp->require_subcommand(0, 1);
 #endif
 
@@ -192,6 +199,10 @@ int main(int argc, char** argv) {
     if (serveApp->parsed()) {
       if (backupApp->parsed()) serve.action = ServeAction::kBackup;
       if (restoreApp->parsed()) serve.action = ServeAction::kRestore;
+      if (addMemberApp->parsed()) {
+        serve.action = ServeAction::kAddMember;
+        serve.readPassword = ReadNewPassword;
+      }
       return RunServe(serve, context);
     }
 #endif

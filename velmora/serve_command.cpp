@@ -11,7 +11,10 @@
 #include "logs/country_file.h"
 #include "logs/super_check.h"
 #include "robot/database_backup.h"
+#include "robot/desk_site.h"
 #include "robot/entry_store.h"
+#include "robot/member_store.h"
+#include "robot/password.h"
 #include "robot/robot_server.h"
 #include "robot/robot_site.h"
 #include "velmora_version.h"
@@ -76,9 +79,79 @@ int RunBackupOrRestore(const ServeCommand& command, CommandContext& context) {
   return kScored;
 }
 
+// The database a command names: --db, or robot.sqlite in --data (the
+// folder made when missing); "" after a message when it names none.
+std::string DatabaseOf(const ServeCommand& command, CommandContext& context, int* code) {
+  *code = kUsage;
+  if (command.database.empty() && command.dataFolder.empty()) {
+    context.err << "velmora: give --data FOLDER for the SQLite database, or --db with a PostgreSQL URI\n";
+    return "";
+  }
+  if (!command.database.empty()) {
+    if (EngineOf(command.database) == DatabaseEngine::kPostgres) return command.database;
+    context.err << "velmora: --db takes a PostgreSQL URI (postgresql://...); for SQLite give --data\n";
+    return "";
+  }
+  if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
+    context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
+    *code = kUnreadable;
+    return "";
+  }
+  return InFolder(command.dataFolder, "robot.sqlite");
+}
+
+// A member's name: what a committee types to sign in, safe in any page or log.
+bool IsMemberName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+constexpr std::size_t kShortestPassword = 10;
+
+// `velmora serve add-member NAME`: a committee account.
+int RunAddMember(const ServeCommand& command, CommandContext& context) {
+  if (!IsMemberName(command.member)) {
+    context.err << "velmora: a member's name is 1 to 64 letters, digits, dots, hyphens or underscores, not \""
+                << command.member << "\"\n";
+    return kUsage;
+  }
+  int code = kUsage;
+  const std::string database = DatabaseOf(command, context, &code);
+  if (database.empty()) return code;
+  std::string problem = "no way to read a password";
+  const std::optional<std::string> password = command.readPassword ? command.readPassword(&problem) : std::nullopt;
+  if (!password) {
+    context.err << "velmora: " << problem << "; no member was added\n";
+    return kUsage;
+  }
+  if (password->size() < kShortestPassword || password->size() > 1000) {
+    context.err << "velmora: the password must be " << kShortestPassword
+                << " to 1000 characters long; no member was added\n";
+    return kUsage;
+  }
+  try {
+    auto members = MemberStore::Open(database, 1);
+    if (!members->AddMember(command.member, HashPassword(*password), context.os.UtcNow().Format("%Y-%m-%d %H:%M:%S"))) {
+      context.err << "velmora: the member " << command.member << " exists already; nothing was changed\n";
+      return kUsage;
+    }
+  } catch (const std::exception& error) {
+    context.err << "velmora: " << error.what() << "\n";
+    return kUnreadable;
+  }
+  context.out << "velmora serve: member " << command.member << " added; they sign in at /desk/sign-in" << std::endl;
+  return kScored;
+}
+
 }  // namespace
 
 int RunServe(const ServeCommand& command, CommandContext& context) {
+  if (command.action == ServeAction::kAddMember) return RunAddMember(command, context);
   if (command.action != ServeAction::kServe) return RunBackupOrRestore(command, context);
   if (command.start.empty() || command.end.empty() || command.deadline.empty()) {
     context.err << "velmora: serving needs the contest's --start and --end and the --deadline of submissions\n";
@@ -109,25 +182,14 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     superCheck = ReadSuperCheck(scpBytes);
   }
 
-  std::string database = command.database;
-  if (database.empty() && command.dataFolder.empty()) {
-    context.err << "velmora: give --data FOLDER for the SQLite database, or --db with a PostgreSQL URI\n";
-    return kUsage;
-  }
-  if (!database.empty() && EngineOf(database) != DatabaseEngine::kPostgres) {
-    context.err << "velmora: --db takes a PostgreSQL URI (postgresql://...); for SQLite give --data\n";
-    return kUsage;
-  }
-  if (database.empty()) {
-    if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
-      context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
-      return kUnreadable;
-    }
-    database = InFolder(command.dataFolder, "robot.sqlite");
-  }
+  int code = kUsage;
+  const std::string database = DatabaseOf(command, context, &code);
+  if (database.empty()) return code;
   std::unique_ptr<EntryStore> store;
+  std::unique_ptr<MemberStore> members;
   try {
     store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
+    members = MemberStore::Open(database, static_cast<std::size_t>(command.threads));
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
@@ -136,7 +198,9 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
 
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); });
-  RobotServer server(site, {.threads = command.threads});
+  SignInLimiter limiter;
+  const DeskSite desk(site, *store, *members, limiter);
+  RobotServer server(site, {.threads = command.threads}, &desk);
   const std::optional<int> bound = server.Bind(host, port);
   if (!bound) {
     context.err << "velmora: cannot listen on " << command.listen << "\n";

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "velmora/command_context.h"
@@ -14,11 +16,15 @@ enum class ServeAction {
   kServe,
   kBackup,   // the SQLite database into `file`
   kRestore,  // `file` back as the SQLite database
+  kAddMember,  // a committee member `member`, the password from readPassword
 };
 
 struct ServeCommand {
   ServeAction action = ServeAction::kServe;
   std::string file;  // of a backup
+  std::string member;
+  // The new member's password, or nothing with *problem saying why.
+  std::function<std::optional<std::string>(std::string* problem)> readPassword;
   std::string dataFolder;
   std::string listen = "127.0.0.1:8080";
   std::string database;  // "": robot.sqlite in the data folder

@@ -3,7 +3,9 @@
 // ends, without a process or a disk.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -13,6 +15,9 @@
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
 #if VELMORA_ROBOT
+#include "robot/member_store.h"
+#include "robot/password.h"
+#include "tests/support/scratch_folder.h"
 #include "velmora/serve_command.h"
 #endif
 
@@ -232,6 +237,49 @@ TEST(ServeCommandTest, EachWrongSettingIsNamedAndNothingServes) {
     EXPECT_NE(err.str().find(one.says), std::string::npos) << err.str();
     EXPECT_EQ(out.str().find("listening"), std::string::npos) << "it must not serve";
   }
+}
+
+// `velmora serve add-member`: a member is added once, with a password of
+// a sensible length, and a refusal adds nothing.
+TEST(ServeCommandTest, AddMemberAddsEachMemberOnceAndRefusesWithoutAddingAnything) {
+  testing::ScratchFolder scratch;
+  const std::string folder = (scratch.path() / "robot").string();
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* name;
+    std::string member;
+    std::optional<std::string> password;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a new member", "ivan", "a long enough secret", kScored, "member ivan added"},
+      {"the same name again", "ivan", "another long secret", kUsage, "exists already"},
+      {"a short password", "olga", "short", kUsage, "10 to 1000 characters"},
+      {"no password", "olga", std::nullopt, kUsage, "the two passwords differ; no member was added"},
+      {"a name with a quote", "o'lga", "a long enough secret", kUsage, "a member's name is"},
+      {"an empty name", "", "a long enough secret", kUsage, "a member's name is"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.name);
+    FakePlatform disk = ContestDisk();
+    ServeCommand command;
+    command.action = ServeAction::kAddMember;
+    command.dataFolder = folder;
+    command.member = one.member;
+    command.readPassword = [&one](std::string* problem) {
+      if (!one.password) *problem = "the two passwords differ";
+      return one.password;
+    };
+    std::ostringstream out, err;
+    CommandContext context{disk, out, err};
+    EXPECT_EQ(RunServe(command, context), one.code);
+    EXPECT_NE((out.str() + err.str()).find(one.says), std::string::npos) << out.str() << err.str();
+  }
+  auto members = MemberStore::Open(folder + "/robot.sqlite", 1);
+  ASSERT_TRUE(members->PasswordHashOf("ivan"));
+  EXPECT_TRUE(PasswordMatches(*members->PasswordHashOf("ivan"), "a long enough secret")) << "the first stays";
+  EXPECT_EQ(members->PasswordHashOf("olga"), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "robot/desk_pages.h"
+
+#include "reports/html_page.h"
+#include "reports/html_text.h"
+#include "robot/desk_texts.h"
+#include "robot/robot_pages.h"
+#include "robot/robot_texts.h"
+
+namespace velmora {
+namespace {
+
+// A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 15];
+    }
+  }
+  return encoded;
+}
+
+std::string Paragraph(std::string_view text, const char* attributes = "") {
+  return std::string("<p") + attributes + ">" + EscapeHtml(text) + "</p>\n";
+}
+
+std::string CsrfField(const DeskSession& session) {
+  return "<input type=\"hidden\" name=\"csrf\" value=\"" + EscapeHtml(session.csrfToken) + "\">";
+}
+
+// Who is signed in, the way to the table, and the sign-out button.
+std::string DeskBar(const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
+         LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <span id=\"member\">" +
+         EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session) +
+         "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
+}
+
+std::string EntryPath(std::string_view call, PageLanguage language) {
+  return "/desk/entry/" + EscapeHtml(PercentEncoded(call)) + LanguageQuery(language);
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  auto upper = [](std::string_view in) {
+    std::string out(in);
+    for (char& c : out) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return out;
+  };
+  return upper(text).find(upper(part)) != std::string::npos;
+}
+
+}  // namespace
+
+std::string OriginalPath(std::string_view receiptCode) { return "/desk/original/" + EscapeHtml(receiptCode); }
+std::string EntryFilePath(std::string_view receiptCode) { return "/desk/cabrillo/" + EscapeHtml(receiptCode); }
+
+std::string SignInPage(std::string_view message, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  std::string page = RobotPageStart(words.signInTitle, language, "/desk/sign-in");
+  page += Paragraph(words.signInIntro);
+  if (!message.empty()) page += Paragraph(message, " id=\"message\" class=\"refused\"");
+  page += "<form method=\"post\" action=\"/desk/sign-in\" accept-charset=\"utf-8\">\n";
+  page += std::string("<input type=\"hidden\" name=\"lang\" value=\"") + TextsOf(language).languageCode + "\">\n";
+  page += "<label for=\"name\">" + EscapeHtml(words.memberName) +
+          "</label><input type=\"text\" id=\"name\" name=\"name\" autocomplete=\"username\" maxlength=\"200\">\n";
+  page += "<label for=\"password\">" + EscapeHtml(words.password) +
+          "</label><input type=\"password\" id=\"password\" name=\"password\" autocomplete=\"current-password\" "
+          "maxlength=\"1000\">\n";
+  page += "<button type=\"submit\" id=\"sign-in\">" + EscapeHtml(words.signIn) + "</button>\n</form>\n";
+  return page + RobotPageEnd(language);
+}
+
+std::string EntriesPage(const std::vector<StoredEntry>& latest, std::string_view filter, const DeskSession& session,
+                        PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const RobotTexts& robot = RobotTextsOf(language);
+  std::vector<const StoredEntry*> shown;
+  for (const StoredEntry& entry : latest) {
+    if (filter.empty() || Contains(entry.call, filter) || Contains(entry.category, filter)) shown.push_back(&entry);
+  }
+  std::string page = RobotPageStart(words.entriesTitle, language, "/desk") + DeskBar(session, language);
+  page += Paragraph(FillIn(words.entriesIntro, {std::to_string(shown.size())}), " id=\"entries-count\"");
+  page += "<form method=\"get\" action=\"/desk\" role=\"search\"><input type=\"hidden\" name=\"lang\" value=\"" +
+          std::string(TextsOf(language).languageCode) + "\"><label for=\"q\">" + EscapeHtml(words.filter) +
+          "</label><input type=\"search\" id=\"q\" name=\"q\" value=\"" + EscapeHtml(filter) + "\" maxlength=\"100\">" +
+          "<button type=\"submit\" id=\"filter\">" + EscapeHtml(words.filterButton) + "</button>";
+  if (!filter.empty()) page += " <a href=\"/desk" + LanguageQuery(language) + "\">" + EscapeHtml(words.showAll) + "</a>";
+  page += "</form>\n";
+  page += "<div class=\"scroll\"><table class=\"sortable\" id=\"entries\">\n" +
+          HeadRow({robot.call, robot.category, words.versions, words.latestReceived, robot.qsosRead, robot.claimedScore,
+                   words.warnings});
+  for (const StoredEntry* entry : shown) {
+    page += "<tr><td><a href=\"" + EntryPath(entry->call, language) + "\">" + EscapeHtml(entry->call) + "</a></td>" +
+            Cell(entry->category) + NumberCell(entry->version) + Cell(entry->receivedUtc) + NumberCell(entry->qsos) +
+            NumberCell(entry->claimedScore) + NumberCell(entry->warnings) + "</tr>\n";
+  }
+  page += "</tbody></table></div>\n";
+  return page + RobotPageEnd(language);
+}
+
+std::string EntryPage(const std::vector<StoredEntry>& versions, const SubmissionCheck& latestCheck,
+                      const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const RobotTexts& robot = RobotTextsOf(language);
+  const StoredEntry& latest = versions.back();
+  std::string page = RobotPageStart(FillIn(words.entryTitle, {latest.call}), language, "/desk/entry/" +
+                                    PercentEncoded(latest.call)) + DeskBar(session, language);
+  page += SectionStart(FillIn(robot.versionsOf, {latest.call}));
+  page += "<div class=\"scroll\"><table id=\"versions\">\n" +
+          HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
+                   words.warnings, robot.receiptCode, robot.sha256, words.download});
+  for (const StoredEntry& version : versions) {
+    page += "<tr>" + NumberCell(version.version) + Cell(version.receivedUtc) + Cell(version.category) +
+            NumberCell(version.qsos) + NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td><a href=\"" +
+            ReceiptPath(version.receiptCode) + LanguageQuery(language) + "\">" + EscapeHtml(version.receiptCode) +
+            "</a></td><td><code>" + EscapeHtml(version.sha256) + "</code></td><td><a class=\"original\" href=\"" +
+            OriginalPath(version.receiptCode) + "\">" + EscapeHtml(words.original) + "</a> · <a href=\"" +
+            EntryFilePath(version.receiptCode) + "\">" + EscapeHtml(words.entryFile) + "</a></td></tr>\n";
+  }
+  page += "</tbody></table></div>\n</section>\n";
+  page += SectionStart(words.latestCheck);
+  page += "<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(latestCheck.summaryText) + "</pre></div>\n";
+  if (latestCheck.warnings.empty()) {
+    page += Paragraph(robot.noWarnings, " id=\"no-warnings\"");
+  } else {
+    page += "<div class=\"scroll\"><table id=\"warnings\">\n" + HeadRow({robot.where, robot.what, robot.line});
+    for (const CheckNote& note : latestCheck.warnings) {
+      page += "<tr>" + Cell(note.where) + "<td class=\"wrap\">" + EscapeHtml(note.what) +
+              "</td><td><code class=\"line\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
+    }
+    page += "</tbody></table></div>\n";
+  }
+  page += "</section>\n";
+  return page + RobotPageEnd(language);
+}
+
+}  // namespace velmora

@@ -1,0 +1,155 @@
+#include "robot/desk_site.h"
+
+#include <cmath>
+#include <vector>
+
+#include "reports/page_texts.h"
+#include "robot/desk_pages.h"
+#include "robot/desk_texts.h"
+#include "robot/password.h"
+#include "robot/receipt_code.h"
+#include "robot/robot_pages.h"
+#include "robot/sha256.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+
+std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
+
+std::int64_t Seconds(const DateTime& time) { return std::llround(time.days * 86400.0); }
+
+DateTime HoursLater(DateTime time, int hours) {
+  time.days += hours / 24.0;
+  return time;
+}
+
+// A file name a browser saves safely: letters, digits and . - _ only.
+std::string SafeFileName(std::string_view name) {
+  std::string safe;
+  for (const char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '-' || c == '_';
+    safe += plain ? c : '_';
+  }
+  return safe;
+}
+
+std::string ExtensionOf(std::string_view fileName, std::string_view format) {
+  const std::size_t dot = fileName.rfind('.');
+  if (dot != std::string_view::npos && fileName.size() - dot <= 8) return SafeFileName(fileName.substr(dot));
+  if (format == "ADIF") return ".adi";
+  if (format == "ADX") return ".adx";
+  return ".log";
+}
+
+}  // namespace
+
+DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, SignInLimiter& limiter)
+    : site_(site), entries_(entries), members_(members), limiter_(limiter), dummyHash_(HashPassword(RandomToken())) {}
+
+std::optional<DeskSession> DeskSite::SessionOf(const DeskRequest& request) const {
+  if (request.sessionToken.size() != 64) return std::nullopt;
+  return members_.SessionOf(Sha256Hex(request.sessionToken), Second(site_.Now()));
+}
+
+Answer DeskSite::NotSignedIn(PageLanguage language) const {
+  return {401, kHtml, SignInPage(DeskTextsOf(language).notSignedIn, language), "", {}};
+}
+
+Answer DeskSite::SignInForm(PageLanguage language) const { return {200, kHtml, SignInPage("", language), "", {}}; }
+
+Answer DeskSite::SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
+                        PageLanguage language) const {
+  const DeskTexts& words = DeskTextsOf(language);
+  const std::int64_t now = Seconds(site_.Now());
+  if (const std::int64_t wait = limiter_.WaitSeconds(request.clientAddress, now); wait > 0) {
+    const std::string minutes = std::to_string((wait + 59) / 60);
+    Answer refused{429, kHtml, SignInPage(FillIn(words.tooManyAttempts, {minutes}), language), "", {}};
+    refused.headers.emplace_back("Retry-After", std::to_string(wait));
+    return refused;
+  }
+  const std::optional<std::string> hash = members_.PasswordHashOf(std::string(name));
+  const bool matches = PasswordMatches(hash ? *hash : dummyHash_, password) && hash.has_value();
+  if (!matches) {
+    limiter_.Failed(request.clientAddress, now);
+    return {401, kHtml, SignInPage(words.wrongPassword, language), "", {}};
+  }
+  limiter_.Succeeded(request.clientAddress);
+  const std::string token = RandomToken();
+  const DateTime expires = HoursLater(site_.Now(), kSessionHours);
+  members_.StartSession(Sha256Hex(token), {std::string(name), RandomToken()}, Second(site_.Now()), Second(expires));
+  Answer signedIn{303, kHtml, "", "", {}};
+  signedIn.headers.emplace_back("Location", "/desk" + LanguageQuery(language));
+  signedIn.headers.emplace_back(
+      "Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/desk; Max-Age=" +
+                        std::to_string(kSessionHours * 3600) + "; HttpOnly; SameSite=Strict" +
+                        (request.secure ? "; Secure" : ""));
+  return signedIn;
+}
+
+Answer DeskSite::SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  if (!SameToken(csrfToken, session->csrfToken)) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {403, kHtml, MessagePage(words.staleFormTitle, words.staleForm, language), "", {}};
+  }
+  members_.EndSession(Sha256Hex(request.sessionToken));
+  Answer out{303, kHtml, "", "", {}};
+  out.headers.emplace_back("Location", "/desk/sign-in" + LanguageQuery(language));
+  out.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) +
+                                             "=; Path=/desk; Max-Age=0; HttpOnly; SameSite=Strict" +
+                                             (request.secure ? "; Secure" : ""));
+  return out;
+}
+
+Answer DeskSite::Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  return {200, kHtml, EntriesPage(entries_.Latest(), filter, *session, language), "", {}};
+}
+
+Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  const std::vector<StoredEntry> versions = entries_.Versions(std::string(call));
+  if (versions.empty()) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
+            {}};
+  }
+  // The check of the entry as the committee reads it: its Cabrillo file.
+  Submission latest;
+  latest.file = entries_.CabrilloBytes(versions.back().receiptCode).value_or("");
+  latest.fileName = versions.back().call + ".log";
+  return {200, kHtml, EntryPage(versions, site_.Check(latest), *session, language), "", {}};
+}
+
+Answer DeskSite::Download(const DeskRequest& request, std::string_view receiptCode, bool original,
+                          PageLanguage language) const {
+  if (!SessionOf(request)) return NotSignedIn(language);
+  const std::optional<StoredEntry> entry =
+      IsReceiptCode(receiptCode) ? entries_.Receipt(std::string(receiptCode)) : std::nullopt;
+  const std::optional<std::string> bytes = !entry ? std::nullopt
+                                           : original ? entries_.OriginalBytes(entry->receiptCode)
+                                                      : entries_.CabrilloBytes(entry->receiptCode);
+  if (!bytes) return site_.NotFound(Reply::kPage, language);
+  const std::string name = SafeFileName(entry->call) + "-v" + std::to_string(entry->version) +
+                           (original ? ExtensionOf(entry->fileName, entry->logFormat) : std::string(".cbr"));
+  // No charset: the bytes are the entrant's, in whatever code page they came.
+  Answer file{200, "text/plain", *bytes, "", {}};
+  file.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");
+  return file;
+}
+
+Answer DeskSite::Original(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const {
+  return Download(request, receiptCode, true, language);
+}
+
+Answer DeskSite::EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const {
+  return Download(request, receiptCode, false, language);
+}
+
+}  // namespace velmora

@@ -1,0 +1,61 @@
+// What the committee's desk answers, request by request, without HTTP:
+// sign-in and sign-out, the table of entries, one entry, and the files of
+// any version. Every answer but the sign-in form needs a live session; an
+// action that changes anything also needs the session's CSRF token. Without
+// them the answer is 401 or 403 and nothing changes.
+//
+//   DeskSite desk(site, entries, members, limiter);
+//   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "robot/entry_store.h"
+#include "robot/member_store.h"
+#include "robot/robot_site.h"
+#include "robot/sign_in_limiter.h"
+
+namespace velmora {
+
+// What the desk needs of a request besides its fields.
+struct DeskRequest {
+  std::string sessionToken;   // the session cookie's value; "" without
+  std::string clientAddress;  // whom the sign-in limit counts
+  bool secure = false;        // came over TLS: the cookie is Secure
+};
+
+inline constexpr const char* kSessionCookie = "velmora_desk";
+inline constexpr int kSessionHours = 12;
+
+class DeskSite {
+ public:
+  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, SignInLimiter& limiter);
+
+  Answer SignInForm(PageLanguage language) const;
+  Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
+                PageLanguage language) const;
+  Answer SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
+  Answer Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const;
+  Answer Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const;
+  // A version's bytes exactly as received, or its Cabrillo entry: always a
+  // plain-text download, never a page.
+  Answer Original(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
+  Answer EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
+
+ private:
+  std::optional<DeskSession> SessionOf(const DeskRequest& request) const;
+  Answer NotSignedIn(PageLanguage language) const;
+  Answer Download(const DeskRequest& request, std::string_view receiptCode, bool original, PageLanguage language) const;
+
+  const RobotSite& site_;
+  EntryStore& entries_;
+  MemberStore& members_;
+  SignInLimiter& limiter_;
+  std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one
+};
+
+}  // namespace velmora

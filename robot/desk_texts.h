@@ -1,0 +1,30 @@
+// The words of the committee's desk, in English and in Russian (UTF-8).
+#pragma once
+
+#include "reports/page_texts.h"
+
+namespace velmora {
+
+struct DeskTexts {
+  const char* desk;             // the link to the desk
+  const char* signInTitle;
+  const char* signInIntro;
+  const char* memberName, *password, *signIn, *signOut;
+  const char* wrongPassword;
+  const char* tooManyAttempts;  // {1} minutes to wait
+  const char* signedInAs;       // {1} the member
+  const char* notSignedInTitle, *notSignedIn;
+  const char* staleFormTitle, *staleForm;
+  const char* entriesTitle;
+  const char* entriesIntro;     // {1} how many calls
+  const char* filter, *filterButton, *showAll;
+  const char* versions, *latestReceived, *warnings;
+  const char* entryTitle;       // {1} the call
+  const char* noSuchEntry;      // {1} the call
+  const char* download, *original, *entryFile;
+  const char* latestCheck;
+};
+
+const DeskTexts& DeskTextsOf(PageLanguage language);
+
+}  // namespace velmora

@@ -1,0 +1,312 @@
+// The committee's desk: passwords kept only as slow hashes, sessions that
+// expire and end, sign-ins limited per address, and over real HTTP on both
+// engines: no committee page or action without a session (401) or, for an
+// action, without the session's CSRF token (403), the session cookie's
+// attributes, the table of entries, and a version's original bytes
+// downloaded exactly as received.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "robot/desk_site.h"
+#include "robot/member_store.h"
+#include "robot/password.h"
+#include "robot/robot_server.h"
+#include "robot/robot_site.h"
+#include "robot/sha256.h"
+#include "simulation/installed_countries.h"
+#include "tests/robot/test_database.h"
+
+namespace velmora {
+namespace {
+
+using testing::TestDatabase;
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(PasswordTest, OnlyTheRightPasswordMatchesItsSaltedHash) {
+  const std::string hash = HashPassword("correct horse battery");
+  EXPECT_TRUE(hash.starts_with("$argon2id$")) << hash;
+  EXPECT_FALSE(Has(hash, "correct horse"));
+  EXPECT_NE(HashPassword("correct horse battery"), hash) << "no salt";
+  EXPECT_TRUE(PasswordMatches(hash, "correct horse battery"));
+  for (const std::string& wrong : std::vector<std::string>{"correct horse batter", "Correct horse battery", "", std::string("correct horse battery\0x", 23)}) {
+    EXPECT_FALSE(PasswordMatches(hash, wrong)) << wrong;
+  }
+  for (const std::string& notAHash : std::vector<std::string>{"", "plain", std::string(500, '$'), std::string("$argon2id\0", 10)}) {
+    EXPECT_FALSE(PasswordMatches(notAHash, "plain"));
+  }
+  const std::string token = RandomToken();
+  EXPECT_EQ(token.size(), 64u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(RandomToken(), token);
+  EXPECT_TRUE(SameToken(token, token));
+  EXPECT_FALSE(SameToken(token, RandomToken()));
+  EXPECT_FALSE(SameToken("", ""));
+  EXPECT_FALSE(SameToken(token, token.substr(1)));
+}
+
+TEST(SignInLimiterTest, FiveFailuresInAQuarterHourShutTheAddressOutUntilTheFirstAgesOut) {
+  SignInLimiter limiter;
+  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+    EXPECT_TRUE(limiter.Allowed("192.0.2.7", 1000 + attempt * 60));
+    limiter.Failed("192.0.2.7", 1000 + attempt * 60);
+  }
+  EXPECT_FALSE(limiter.Allowed("192.0.2.7", 1300));
+  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 1300), 1000 + SignInLimiter::kWindowSeconds - 1300);
+  EXPECT_TRUE(limiter.Allowed("192.0.2.8", 1300)) << "another address is not shut out";
+  EXPECT_TRUE(limiter.Allowed("192.0.2.7", 1000 + SignInLimiter::kWindowSeconds));
+  // A success forgets the failures.
+  limiter.Failed("198.51.100.1", 0);
+  limiter.Succeeded("198.51.100.1");
+  for (int attempt = 0; attempt < SignInLimiter::kFailures - 1; ++attempt) limiter.Failed("198.51.100.1", 1);
+  EXPECT_TRUE(limiter.Allowed("198.51.100.1", 2));
+}
+
+class MemberStoreTest : public ::testing::TestWithParam<DatabaseEngine> {};
+
+TEST_P(MemberStoreTest, MembersAreNeverReplacedAndSessionsExpireAndEnd) {
+  TestDatabase database(GetParam());
+  if (database.skipReason()) GTEST_SKIP() << *database.skipReason();
+  auto members = MemberStore::Open(database.address(), 2);
+  const std::string hostile = "ivan'); DROP TABLE members; --";
+  EXPECT_TRUE(members->AddMember("ivan", "hash-1", "2026-03-01 10:00:00"));
+  EXPECT_FALSE(members->AddMember("ivan", "hash-2", "2026-03-01 10:01:00"));
+  EXPECT_TRUE(members->AddMember(hostile, "hash-3", "2026-03-01 10:02:00"));
+  EXPECT_EQ(members->PasswordHashOf("ivan"), "hash-1");
+  EXPECT_EQ(members->PasswordHashOf(hostile), "hash-3");
+  EXPECT_EQ(members->PasswordHashOf("nobody"), std::nullopt);
+
+  members->StartSession("token-a", {"ivan", "csrf-a"}, "2026-03-01 10:00:00", "2026-03-01 22:00:00");
+  members->StartSession("token-b", {"ivan", "csrf-b"}, "2026-03-01 10:00:00", "2026-03-01 11:00:00");
+  const std::optional<DeskSession> live = members->SessionOf("token-a", "2026-03-01 21:59:59");
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->member, "ivan");
+  EXPECT_EQ(live->csrfToken, "csrf-a");
+  EXPECT_EQ(members->SessionOf("token-a", "2026-03-01 22:00:00"), std::nullopt) << "expired";
+  EXPECT_EQ(members->SessionOf("csrf-a", "2026-03-01 12:00:00"), std::nullopt);
+  members->EndSession("token-a");
+  EXPECT_EQ(members->SessionOf("token-a", "2026-03-01 12:00:00"), std::nullopt) << "ended";
+  // Starting a session sweeps the expired ones out of the table.
+  members->StartSession("token-c", {"ivan", "csrf-c"}, "2026-03-02 10:00:00", "2026-03-02 22:00:00");
+  EXPECT_EQ(database.Execute("SELECT COUNT(*) FROM desk_sessions"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, MemberStoreTest,
+                         ::testing::Values(DatabaseEngine::kSqlite, DatabaseEngine::kPostgres),
+                         testing::EngineParameterName);
+
+// Every byte value, CR LF and Windows-1251 letters: an original as it may come.
+std::string AwkwardLog() {
+  std::string bytes = "<CALL:6>RA1AA \xC8\xE2\xE0\xED\r\n";
+  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
+  return bytes;
+}
+
+class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
+ protected:
+  void SetUp() override {
+    database_ = std::make_unique<TestDatabase>(GetParam());
+    if (database_->skipReason()) GTEST_SKIP() << *database_->skipReason();
+    store_ = EntryStore::Open(database_->address(), 4);
+    members_ = MemberStore::Open(database_->address(), 4);
+    ASSERT_TRUE(members_->AddMember("ivan", HashPassword("the committee's secret"), "2012-03-01 10:00:00"));
+    RobotSettings settings;
+    settings.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
+    settings.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
+    settings.deadline = DateTime::FromCivil(2012, 3, 20, 12, 0, 0);
+    settings.createdBy = "velmora test";
+    now_ = DateTime::FromCivil(2012, 3, 10, 9, 0, 0).days;
+    site_ = std::make_unique<RobotSite>(settings, *store_, testing::InstalledCountries(), nullptr,
+                                        [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
+    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, limiter_);
+    server_ = std::make_unique<RobotServer>(*site_, ServerLimits{.threads = 4}, desk_.get());
+    const std::optional<int> port = server_->Bind("127.0.0.1", 0);
+    ASSERT_TRUE(port);
+    serving_ = std::thread([this] { server_->Run(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
+    client_->set_read_timeout(30, 0);
+    for (int attempt = 0; attempt < 200 && !client_->Get("/received.json"); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    NewEntry entry;
+    entry.facts.call = "RA1AA";
+    entry.facts.category = "A-CW";
+    entry.facts.sha256 = Sha256Hex(AwkwardLog());
+    entry.facts.fileName = "../../etc/ra1aa\".adi";
+    entry.facts.logFormat = "ADIF";
+    entry.facts.warnings = 2;
+    entry.original = AwkwardLog();
+    entry.cabrillo = "START-OF-LOG: 2.0\r\nCALLSIGN: RA1AA\r\nCATEGORY: A-CW\r\nEND-OF-LOG:\r\n";
+    entry.formKey = "form";
+    stored_ = store_->Store(entry, "2012-03-10 08:00:00");
+  }
+
+  void TearDown() override {
+    if (server_) server_->Stop();
+    if (serving_.joinable()) serving_.join();
+  }
+
+  httplib::Result SignIn(const std::string& password, const httplib::Headers& headers = {}) {
+    return client_->Post("/desk/sign-in", headers, httplib::Params{{"name", "ivan"}, {"password", password}});
+  }
+
+  // Signs in; the session cookie's value, and the page's CSRF token.
+  std::pair<std::string, std::string> Session() {
+    const httplib::Result signedIn = SignIn("the committee's secret");
+    EXPECT_TRUE(signedIn && signedIn->status == 303);
+    if (!signedIn) return {};
+    const std::string cookie = signedIn->get_header_value("Set-Cookie");
+    const std::string token = cookie.substr(cookie.find('=') + 1, 64);
+    const httplib::Result page = client_->Get("/desk", {{"Cookie", std::string(kSessionCookie) + "=" + token}});
+    const std::string marker = "name=\"csrf\" value=\"";
+    const std::size_t at = page ? page->body.find(marker) : std::string::npos;
+    EXPECT_NE(at, std::string::npos);
+    return {token, at == std::string::npos ? "" : page->body.substr(at + marker.size(), 64)};
+  }
+
+  static httplib::Headers WithCookie(const std::string& token) {
+    return {{"Cookie", "theme=dark; " + std::string(kSessionCookie) + "=" + token}};
+  }
+
+  std::unique_ptr<TestDatabase> database_;
+  std::unique_ptr<EntryStore> store_;
+  std::unique_ptr<MemberStore> members_;
+  SignInLimiter limiter_;
+  std::atomic<double> now_{0.0};
+  std::unique_ptr<RobotSite> site_;
+  std::unique_ptr<DeskSite> desk_;
+  std::unique_ptr<RobotServer> server_;
+  std::thread serving_;
+  std::unique_ptr<httplib::Client> client_;
+  StoredEntry stored_;
+};
+
+// Every committee address, tried by a visitor: without a session, with a
+// made-up or stale one, and (for actions) with a session but without its
+// CSRF token. Nothing answers with committee data and nothing changes.
+TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
+  const auto [token, csrf] = Session();
+  ASSERT_EQ(token.size(), 64u);
+  ASSERT_EQ(csrf.size(), 64u);
+  const std::string code = stored_.receiptCode;
+  const std::vector<std::string> pages = {"/desk", "/desk?q=RA1", "/desk/entry/RA1AA", "/desk/original/" + code,
+                                          "/desk/cabrillo/" + code};
+  const std::string made = std::string(64, 'a');
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    for (const httplib::Headers& visitor :
+         {httplib::Headers{}, WithCookie(made), WithCookie(csrf), WithCookie(token + "0"), WithCookie("")}) {
+      const httplib::Result answer = client_->Get(page, visitor);
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->status, 401);
+      EXPECT_FALSE(Has(answer->body, "RA1AA")) << "committee data shown to a visitor";
+      EXPECT_TRUE(Has(answer->body, "action=\"/desk/sign-in\"")) << "a 401 page offers the sign-in";
+    }
+    EXPECT_EQ(client_->Get(page, WithCookie(token))->status, 200) << "the member's own session opens it";
+  }
+  // The one action so far: signing out. Without the session's token it is
+  // refused and the session lives on.
+  for (const httplib::Params& form : {httplib::Params{}, httplib::Params{{"csrf", made}},
+                                      httplib::Params{{"csrf", token}}, httplib::Params{{"csrf", csrf + "0"}}}) {
+    const httplib::Result refused = client_->Post("/desk/sign-out", WithCookie(token), form);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 403);
+  }
+  EXPECT_EQ(client_->Post("/desk/sign-out", httplib::Params{{"csrf", csrf}})->status, 401) << "a token without a session";
+  EXPECT_EQ(client_->Get("/desk", WithCookie(token))->status, 200) << "a refused sign-out ended the session";
+
+  const httplib::Result out = client_->Post("/desk/sign-out", WithCookie(token), httplib::Params{{"csrf", csrf}});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->status, 303);
+  EXPECT_TRUE(Has(out->get_header_value("Set-Cookie"), "Max-Age=0"));
+  for (const std::string& page : pages) EXPECT_EQ(client_->Get(page, WithCookie(token))->status, 401) << page;
+
+  // A session also ends with its time.
+  const auto [later, laterCsrf] = Session();
+  now_ = now_.load() + (kSessionHours + 0.01) / 24.0;
+  EXPECT_EQ(client_->Get("/desk", WithCookie(later))->status, 401);
+}
+
+TEST_P(DeskServerTest, TheSessionCookieIsHttpOnlyStrictAndSecureBehindTls) {
+  const httplib::Result wrong = SignIn("not the secret");
+  ASSERT_TRUE(wrong);
+  EXPECT_EQ(wrong->status, 401);
+  EXPECT_FALSE(wrong->has_header("Set-Cookie"));
+  EXPECT_TRUE(Has(wrong->body, "Wrong name or password."));
+  const httplib::Result nobody = client_->Post("/desk/sign-in", httplib::Params{{"name", "nobody"}, {"password", "x"}});
+  EXPECT_EQ(nobody->status, 401);
+  EXPECT_EQ(nobody->body, wrong->body) << "an unknown name must not be told apart";
+
+  const httplib::Result plain = SignIn("the committee's secret");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 303);
+  EXPECT_EQ(plain->get_header_value("Location"), "/desk?lang=en");
+  const std::string cookie = plain->get_header_value("Set-Cookie");
+  for (const char* attribute : {"velmora_desk=", "; Path=/desk", "; HttpOnly", "; SameSite=Strict", "; Max-Age=43200"}) {
+    EXPECT_TRUE(Has(cookie, attribute)) << cookie;
+  }
+  EXPECT_FALSE(Has(cookie, "Secure"));
+  // Through a reverse proxy on this machine that says it served HTTPS.
+  const httplib::Result tls = SignIn("the committee's secret", {{"X-Forwarded-Proto", "https"}});
+  EXPECT_TRUE(Has(tls->get_header_value("Set-Cookie"), "; Secure")) << tls->get_header_value("Set-Cookie");
+}
+
+TEST_P(DeskServerTest, SignInsAreLimitedPerAddress) {
+  const httplib::Headers from = {{"X-Forwarded-For", "203.0.113.9, 192.0.2.50"}};
+  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+    EXPECT_EQ(SignIn("guess " + std::to_string(attempt), from)->status, 401);
+  }
+  const httplib::Result shut = SignIn("the committee's secret", from);
+  ASSERT_TRUE(shut);
+  EXPECT_EQ(shut->status, 429) << "even the right password waits";
+  EXPECT_FALSE(shut->has_header("Set-Cookie"));
+  EXPECT_TRUE(Has(shut->body, "Too many failed sign-ins"));
+  EXPECT_EQ(std::stoi(shut->get_header_value("Retry-After")), SignInLimiter::kWindowSeconds);
+  // The proxy's last address is the client: another one may still sign in.
+  EXPECT_EQ(SignIn("the committee's secret", {{"X-Forwarded-For", "203.0.113.9, 192.0.2.51"}})->status, 303);
+  now_ = now_.load() + (SignInLimiter::kWindowSeconds + 1) / 86400.0;
+  EXPECT_EQ(SignIn("the committee's secret", from)->status, 303);
+}
+
+TEST_P(DeskServerTest, TheTableTheEntryAndTheOriginalBytesExactlyAsReceived) {
+  const auto [token, csrf] = Session();
+  const httplib::Result table = client_->Get("/desk?lang=ru", WithCookie(token));
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(Has(table->body, "VELMORA: отчёты участников"));
+  EXPECT_TRUE(Has(table->body, "<a href=\"/desk/entry/RA1AA?lang=ru\">RA1AA</a>"));
+  EXPECT_TRUE(Has(table->body, "class=\"sortable\" id=\"entries\""));
+  EXPECT_TRUE(Has(client_->Get("/desk?q=ra1", WithCookie(token))->body, ">RA1AA</a>")) << "filtered in";
+  EXPECT_FALSE(Has(client_->Get("/desk?q=UA9", WithCookie(token))->body, ">RA1AA</a>")) << "filtered out";
+
+  const httplib::Result entry = client_->Get("/desk/entry/RA1AA", WithCookie(token));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->status, 200);
+  EXPECT_TRUE(Has(entry->body, "/desk/original/" + stored_.receiptCode));
+  EXPECT_TRUE(Has(entry->body, stored_.sha256));
+  EXPECT_EQ(client_->Get("/desk/entry/UA9ZZZ", WithCookie(token))->status, 404);
+
+  const httplib::Result original = client_->Get("/desk/original/" + stored_.receiptCode, WithCookie(token));
+  ASSERT_TRUE(original);
+  EXPECT_EQ(original->status, 200);
+  EXPECT_EQ(original->body, AwkwardLog());
+  EXPECT_EQ(original->get_header_value("Content-Type"), "text/plain");
+  EXPECT_EQ(original->get_header_value("Content-Disposition"), "attachment; filename=\"RA1AA-v1.adi\"");
+  EXPECT_EQ(original->get_header_value("X-Content-Type-Options"), "nosniff");
+  const httplib::Result cabrillo = client_->Get("/desk/cabrillo/" + stored_.receiptCode, WithCookie(token));
+  EXPECT_TRUE(cabrillo->body.starts_with("START-OF-LOG: 2.0"));
+  EXPECT_EQ(client_->Get("/desk/original/NOPE-NOPE-NOPE-NOPE", WithCookie(token))->status, 404);
+  EXPECT_EQ(client_->Get("/desk/original/%27%20OR%201=1", WithCookie(token))->status, 404);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, DeskServerTest,
+                         ::testing::Values(DatabaseEngine::kSqlite, DatabaseEngine::kPostgres),
+                         testing::EngineParameterName);
+
+}  // namespace
+}  // namespace velmora

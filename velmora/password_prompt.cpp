@@ -1,0 +1,64 @@
+#include "velmora/password_prompt.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace velmora {
+namespace {
+
+// Turns the terminal's echo off for its life.
+class HiddenInput {
+ public:
+  HiddenInput() {
+    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+    termios hidden = saved_;
+    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    active_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
+  }
+  HiddenInput(const HiddenInput&) = delete;
+  HiddenInput& operator=(const HiddenInput&) = delete;
+  ~HiddenInput() {
+    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+std::optional<std::string> Line(const char* prompt, bool terminal) {
+  if (terminal) std::cerr << prompt << std::flush;
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (terminal) std::cerr << "\n";
+  if (!read) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadNewPassword(std::string* problem) {
+  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  if (!terminal) {
+    std::optional<std::string> password = Line("", false);
+    if (!password) *problem = "no password on standard input";
+    return password;
+  }
+  HiddenInput hidden;
+  const std::optional<std::string> first = Line("Password: ", true);
+  const std::optional<std::string> second = first ? Line("Password again: ", true) : std::nullopt;
+  if (!first || !second) {
+    *problem = "the input ended before the password was typed twice";
+    return std::nullopt;
+  }
+  if (*first != *second) {
+    *problem = "the two passwords differ";
+    return std::nullopt;
+  }
+  return first;
+}
+
+}  // namespace velmora

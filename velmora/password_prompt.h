@@ -1,0 +1,15 @@
+// A new committee member's password as `velmora serve add-member` reads
+// it: typed twice on a terminal without being shown, or one line from
+// standard input when that is no terminal (a script's pipe).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// The password, or nothing with *problem saying why (the two differ, the
+// input ended).
+std::optional<std::string> ReadNewPassword(std::string* problem);
+
+}  // namespace velmora
