@@ -31,8 +31,10 @@ std::string Paragraph(std::string_view text, const char* attributes = "") {
   return std::string("<p") + attributes + ">" + EscapeHtml(text) + "</p>\n";
 }
 
-std::string CsrfField(const DeskSession& session) {
-  return "<input type=\"hidden\" name=\"csrf\" value=\"" + EscapeHtml(session.csrfToken) + "\">";
+// What every changing form carries: the session's token and the page's language.
+std::string CsrfField(const DeskSession& session, PageLanguage language) {
+  return "<input type=\"hidden\" name=\"csrf\" value=\"" + EscapeHtml(session.csrfToken) +
+         "\"><input type=\"hidden\" name=\"lang\" value=\"" + TextsOf(language).languageCode + "\">";
 }
 
 // Who is signed in, the way to the table, and the sign-out button.
@@ -40,7 +42,7 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
   return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
          LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <span id=\"member\">" +
-         EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session) +
+         EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
 

@@ -798,6 +798,81 @@ class RobotPages(unittest.TestCase):
                     english.append(f"{case}: {error}")
         self.assertEqual(english, [], "\n".join(english))
 
+class CommitteeDesk(unittest.TestCase):
+    """The committee's desk in the browser: a member added with `velmora serve
+    add-member` signs in (after a wrong password is refused), finds an
+    entrant's upload in the table, downloads its original and gets the very
+    bytes sent; a form sent without its CSRF token changes nothing; after
+    signing out the desk is closed again."""
+
+    MEMBER, PASSWORD = "ivan", "the committee's secret"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.addClassCleanup(finish_all)
+        added = subprocess.run([str(ARGS.velmora), "serve", "--data", str(ARGS.work / "desk-data"), "add-member",
+                                cls.MEMBER], input=(cls.PASSWORD + "\n").encode(), capture_output=True, timeout=60)
+        assert added.returncode == 0, added.stderr.decode()
+        cls.robot = Robot("desk", OPEN_UNTIL)
+        cls.browser = chromium()
+        cls.addClassCleanup(cls.browser.quit)
+        cls.downloads = ARGS.work / "desk-downloads"
+        cls.downloads.mkdir()
+        cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": str(cls.downloads)})
+
+    open = RobotPages.open
+    follow = RobotPages.follow
+    upload = RobotPages.upload
+    heading = RobotPages.heading
+    text = RobotPages.text
+
+    def sign_in(self, password):
+        self.browser.find_element(By.ID, "name").clear()
+        self.browser.find_element(By.ID, "name").send_keys(self.MEMBER)
+        self.browser.find_element(By.ID, "password").send_keys(password)
+        self.follow(self.browser.find_element(By.ID, "sign-in"))
+
+    def test_a_member_signs_in_finds_the_entry_and_downloads_its_original(self):
+        example = ARGS.example.read_bytes()
+        self.upload("en", ARGS.example, category="A-CW")
+        self.assertEqual(self.heading(), WORDS["en"]["accepted"])
+
+        self.open("/desk", "en")
+        self.assertEqual(self.heading(), "VELMORA: committee sign-in")
+        self.assertEqual(self.text("message"), "This page is for the contest committee: sign in first.")
+        self.sign_in("not the secret")
+        self.assertEqual(self.text("message"), "Wrong name or password.")
+        self.sign_in(self.PASSWORD)
+        self.assertEqual(self.heading(), "VELMORA: entries")
+        self.assertEqual(self.text("member"), f"Signed in as {self.MEMBER}")
+        cookie = self.browser.get_cookies()[0]
+        self.assertEqual((cookie["httpOnly"], cookie["sameSite"]), (True, "Strict"))
+        self.assertEqual(cookie["secure"], bool(ARGS.nginx), "Secure exactly when served over HTTPS")
+
+        self.follow(self.browser.find_element(By.LINK_TEXT, "UA3XYZ"))
+        self.assertEqual(self.heading(), "VELMORA: entry of UA3XYZ")
+        self.browser.find_element(By.CSS_SELECTOR, "a.original").click()
+        saved = self.downloads / "UA3XYZ-v1.adi"
+        deadline = time.monotonic() + PAGE_SECONDS
+        while not saved.exists() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertTrue(saved.exists(), f"no download: {list(self.downloads.iterdir())}")
+        self.assertEqual(hashlib.sha256(saved.read_bytes()).hexdigest(), hashlib.sha256(example).hexdigest())
+        self.assertEqual(self.heading(), "VELMORA: entry of UA3XYZ", "the original was shown, not downloaded")
+
+        # The sign-out form with its token taken out, as a forged form would come.
+        self.browser.execute_script("document.querySelector('input[name=csrf]').remove()")
+        self.follow(self.browser.find_element(By.ID, "sign-out"))
+        self.assertEqual(self.heading(), "VELMORA: the form has expired")
+        self.open("/desk", "ru")
+        self.assertEqual(self.heading(), "VELMORA: отчёты участников", "the refused form ended the session")
+        self.follow(self.browser.find_element(By.ID, "sign-out"))
+        self.assertEqual(self.heading(), "VELMORA: вход для судейской коллегии")
+        self.open("/desk", "en")
+        self.assertEqual(self.text("message"), "This page is for the contest committee: sign in first.")
+
+
 class ThroughNginx(unittest.TestCase):
     """What the proxy adds, over HTTPS on the deployment's own configuration."""
 
@@ -882,7 +957,7 @@ def main():
     if ARGS.nginx:
         ARGS.nginx = ARGS.nginx.resolve()
     else:
-        rest = [*rest, "-k", "RobotPages"]  # the proxy's own tests need the proxy
+        rest = [*rest, "-k", "RobotPages", "-k", "CommitteeDesk"]  # the proxy's own tests need the proxy
     if ARGS.screenshots:
         ARGS.screenshots = ARGS.screenshots.resolve()
         ARGS.screenshots.mkdir(parents=True, exist_ok=True)
