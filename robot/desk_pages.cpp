@@ -1,5 +1,6 @@
 #include "robot/desk_pages.h"
 
+#include "contest/entry_categories.h"
 #include "reports/html_page.h"
 #include "reports/html_text.h"
 #include "robot/desk_texts.h"
@@ -8,24 +9,6 @@
 
 namespace velmora {
 namespace {
-
-// A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
-std::string PercentEncoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
-    }
-  }
-  return encoded;
-}
 
 std::string Paragraph(std::string_view text, const char* attributes = "") {
   return std::string("<p") + attributes + ">" + EscapeHtml(text) + "</p>\n";
@@ -47,7 +30,7 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
 }
 
 std::string EntryPath(std::string_view call, PageLanguage language) {
-  return "/desk/entry/" + EscapeHtml(PercentEncoded(call)) + LanguageQuery(language);
+  return "/desk/entry/" + EscapeHtml(PercentEncodedSegment(call)) + LanguageQuery(language);
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -59,7 +42,65 @@ bool Contains(std::string_view text, std::string_view part) {
   return upper(text).find(upper(part)) != std::string::npos;
 }
 
+// The entry's ruling and the forms that change it, each with its reason.
+std::string ChangeForms(const StoredEntry& latest, const Ruling& ruling, const DeskSession& session,
+                        PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const RobotTexts& robot = RobotTextsOf(language);
+  const std::string category = ruling.category.empty() ? latest.category : ruling.category;
+  const std::string action = "/desk/entry/" + EscapeHtml(PercentEncodedSegment(latest.call)) + "/change";
+  std::string html = SectionStart(words.changes) + "<dl class=\"key\" id=\"ruling\">\n";
+  html += KeyFact(robot.category, "ruling-category",
+                  category + (ruling.category.empty() ? std::string(" (") + words.asEntered + ")" : ""));
+  html += KeyFact(words.status, "ruling-status", StatusText(ruling, language));
+  html += "</dl>\n";
+  auto form = [&](const char* id, const std::string& fields, const char* button) {
+    return "<form method=\"post\" action=\"" + action + "\" id=\"" + id + "\">" + CsrfField(session, language) +
+           fields + "<label for=\"" + id + "-reason\">" + EscapeHtml(words.reason) + "</label><input type=\"text\" id=\"" +
+           id + "-reason\" name=\"reason\" maxlength=\"500\" required><button type=\"submit\" name=\"action\" value=\"" +
+           id + "\">" + EscapeHtml(button) + "</button></form>\n";
+  };
+  std::string choices = "<label for=\"new-category\">" + EscapeHtml(words.moveTo) +
+                        "</label><select id=\"new-category\" name=\"category\">";
+  for (const char* option : kEntryCategories) {
+    choices += std::string("<option") + (category == option ? " selected" : "") + ">" + EscapeHtml(option) + "</option>";
+  }
+  html += form("category", choices + "</select>", words.moveTo);
+  html += ruling.checkLog ? form("full-entry", "", words.makeFullEntry) : form("check-log", "", words.markCheckLog);
+  html += ruling.withdrawn ? form("reinstate", "", words.reinstate) : form("withdraw", "", words.withdraw);
+  return html + "</section>\n";
+}
+
+std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  std::string html = SectionStart(words.trail);
+  if (trail.empty()) return html + Paragraph(words.noChanges, " id=\"no-changes\"") + "</section>\n";
+  html += "<div class=\"scroll\"><table id=\"trail\">\n" + HeadRow({"#", words.when, words.who, words.what, words.why});
+  for (const AuditRecord& record : trail) {
+    html += "<tr>" + NumberCell(record.position) + Cell(record.atUtc) + Cell(record.member) + Cell(record.change) +
+            "<td class=\"wrap\">" + EscapeHtml(record.reason) + "</td></tr>\n";
+  }
+  return html + "</tbody></table></div>\n</section>\n";
+}
+
 }  // namespace
+
+std::string PercentEncodedSegment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 15];
+    }
+  }
+  return encoded;
+}
 
 std::string OriginalPath(std::string_view receiptCode) { return "/desk/original/" + EscapeHtml(receiptCode); }
 std::string EntryFilePath(std::string_view receiptCode) { return "/desk/cabrillo/" + EscapeHtml(receiptCode); }
@@ -80,13 +121,27 @@ std::string SignInPage(std::string_view message, PageLanguage language) {
   return page + RobotPageEnd(language);
 }
 
-std::string EntriesPage(const std::vector<StoredEntry>& latest, std::string_view filter, const DeskSession& session,
-                        PageLanguage language) {
+std::string StatusText(const Ruling& ruling, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  if (ruling.withdrawn) return words.withdrawn;
+  return ruling.checkLog ? words.checkLog : words.fullEntry;
+}
+
+std::string EntriesPage(const std::vector<StoredEntry>& latest, const std::map<std::string, Ruling>& rulings,
+                        std::string_view filter, const DeskSession& session, PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
   const RobotTexts& robot = RobotTextsOf(language);
   std::vector<const StoredEntry*> shown;
+  auto rulingOf = [&](const std::string& call) {
+    const auto found = rulings.find(call);
+    return found == rulings.end() ? Ruling{} : found->second;
+  };
+  auto categoryOf = [&](const StoredEntry& entry) {
+    const Ruling ruling = rulingOf(entry.call);
+    return ruling.category.empty() ? entry.category : ruling.category;
+  };
   for (const StoredEntry& entry : latest) {
-    if (filter.empty() || Contains(entry.call, filter) || Contains(entry.category, filter)) shown.push_back(&entry);
+    if (filter.empty() || Contains(entry.call, filter) || Contains(categoryOf(entry), filter)) shown.push_back(&entry);
   }
   std::string page = RobotPageStart(words.entriesTitle, language, "/desk") + DeskBar(session, language);
   page += Paragraph(FillIn(words.entriesIntro, {std::to_string(shown.size())}), " id=\"entries-count\"");
@@ -97,24 +152,25 @@ std::string EntriesPage(const std::vector<StoredEntry>& latest, std::string_view
   if (!filter.empty()) page += " <a href=\"/desk" + LanguageQuery(language) + "\">" + EscapeHtml(words.showAll) + "</a>";
   page += "</form>\n";
   page += "<div class=\"scroll\"><table class=\"sortable\" id=\"entries\">\n" +
-          HeadRow({robot.call, robot.category, words.versions, words.latestReceived, robot.qsosRead, robot.claimedScore,
-                   words.warnings});
+          HeadRow({robot.call, robot.category, words.status, words.versions, words.latestReceived, robot.qsosRead,
+                   robot.claimedScore, words.warnings});
   for (const StoredEntry* entry : shown) {
     page += "<tr><td><a href=\"" + EntryPath(entry->call, language) + "\">" + EscapeHtml(entry->call) + "</a></td>" +
-            Cell(entry->category) + NumberCell(entry->version) + Cell(entry->receivedUtc) + NumberCell(entry->qsos) +
+            Cell(categoryOf(*entry)) + Cell(StatusText(rulingOf(entry->call), language)) + NumberCell(entry->version) + Cell(entry->receivedUtc) + NumberCell(entry->qsos) +
             NumberCell(entry->claimedScore) + NumberCell(entry->warnings) + "</tr>\n";
   }
   page += "</tbody></table></div>\n";
   return page + RobotPageEnd(language);
 }
 
-std::string EntryPage(const std::vector<StoredEntry>& versions, const SubmissionCheck& latestCheck,
+std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ruling,
+                      const std::vector<AuditRecord>& trail, const SubmissionCheck& latestCheck,
                       const DeskSession& session, PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
   const RobotTexts& robot = RobotTextsOf(language);
   const StoredEntry& latest = versions.back();
   std::string page = RobotPageStart(FillIn(words.entryTitle, {latest.call}), language, "/desk/entry/" +
-                                    PercentEncoded(latest.call)) + DeskBar(session, language);
+                                    PercentEncodedSegment(latest.call)) + DeskBar(session, language);
   page += SectionStart(FillIn(robot.versionsOf, {latest.call}));
   page += "<div class=\"scroll\"><table id=\"versions\">\n" +
           HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
@@ -128,6 +184,7 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Submission
             EntryFilePath(version.receiptCode) + "\">" + EscapeHtml(words.entryFile) + "</a></td></tr>\n";
   }
   page += "</tbody></table></div>\n</section>\n";
+  page += ChangeForms(latest, ruling, session, language) + TrailTable(trail, language);
   page += SectionStart(words.latestCheck);
   page += "<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(latestCheck.summaryText) + "</pre></div>\n";
   if (latestCheck.warnings.empty()) {

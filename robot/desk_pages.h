@@ -3,6 +3,7 @@
 // form that changes anything carries the session's CSRF token.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,19 +12,29 @@
 #include "reports/page_texts.h"
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
+#include "robot/ruling_store.h"
 #include "robot/submission.h"
 
 namespace velmora {
 
 std::string SignInPage(std::string_view message, PageLanguage language);
 
-// `filter`: the text the table was narrowed to ("" for every entry).
-std::string EntriesPage(const std::vector<StoredEntry>& latest, std::string_view filter, const DeskSession& session,
-                        PageLanguage language);
+// `filter`: the text the table was narrowed to ("" for every entry). The
+// category shown is the committee's where it ruled one.
+std::string EntriesPage(const std::vector<StoredEntry>& latest, const std::map<std::string, Ruling>& rulings,
+                        std::string_view filter, const DeskSession& session, PageLanguage language);
 
-// `versions` of one call, the first first, and the check of the latest.
-std::string EntryPage(const std::vector<StoredEntry>& versions, const SubmissionCheck& latestCheck,
+// `versions` of one call, the first first, the committee's ruling, its
+// trail and the forms that change it, and the check of the latest version.
+std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ruling,
+                      const std::vector<AuditRecord>& trail, const SubmissionCheck& latestCheck,
                       const DeskSession& session, PageLanguage language);
+
+// The entry's status in words: "entry", "check log", "withdrawn".
+std::string StatusText(const Ruling& ruling, PageLanguage language);
+
+// A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
+std::string PercentEncodedSegment(std::string_view text);
 
 // The address of a version's original bytes and of its Cabrillo entry.
 std::string OriginalPath(std::string_view receiptCode);

@@ -1,8 +1,11 @@
 #include "robot/desk_site.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "contest/ascii.h"
+#include "contest/entry_categories.h"
 #include "reports/page_texts.h"
 #include "robot/desk_pages.h"
 #include "robot/desk_texts.h"
@@ -46,8 +49,10 @@ std::string ExtensionOf(std::string_view fileName, std::string_view format) {
 
 }  // namespace
 
-DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, SignInLimiter& limiter)
-    : site_(site), entries_(entries), members_(members), limiter_(limiter), dummyHash_(HashPassword(RandomToken())) {}
+DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
+                   SignInLimiter& limiter)
+    : site_(site), entries_(entries), members_(members), rulings_(rulings), limiter_(limiter),
+      dummyHash_(HashPassword(RandomToken())) {}
 
 std::optional<DeskSession> DeskSite::SessionOf(const DeskRequest& request) const {
   if (request.sessionToken.size() != 64) return std::nullopt;
@@ -108,7 +113,7 @@ Answer DeskSite::SignOut(const DeskRequest& request, std::string_view csrfToken,
 Answer DeskSite::Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const {
   const std::optional<DeskSession> session = SessionOf(request);
   if (!session) return NotSignedIn(language);
-  return {200, kHtml, EntriesPage(entries_.Latest(), filter, *session, language), "", {}};
+  return {200, kHtml, EntriesPage(entries_.Latest(), rulings_.Rulings(), filter, *session, language), "", {}};
 }
 
 Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const {
@@ -124,7 +129,44 @@ Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLa
   Submission latest;
   latest.file = entries_.CabrilloBytes(versions.back().receiptCode).value_or("");
   latest.fileName = versions.back().call + ".log";
-  return {200, kHtml, EntryPage(versions, site_.Check(latest), *session, language), "", {}};
+  const std::string name = versions.back().call;
+  return {200, kHtml,
+          EntryPage(versions, rulings_.RulingOf(name), rulings_.Trail(name), site_.Check(latest), *session, language),
+          "", {}};
+}
+
+Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const DeskChangeForm& form,
+                        PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  const DeskTexts& words = DeskTextsOf(language);
+  if (!SameToken(form.csrfToken, session->csrfToken)) {
+    return {403, kHtml, MessagePage(words.staleFormTitle, words.staleForm, language), "", {}};
+  }
+  auto refused = [&](const char* why) {
+    return Answer{400, kHtml, MessagePage(words.badChangeTitle, why, language), "", {}};
+  };
+  std::optional<RulingChange> change;
+  const std::optional<std::string> category = EntryCategoryOf(form.category);
+  if (form.action == "category") change = RulingChange{RulingKind::kCategory, category.value_or("")};
+  if (form.action == "check-log") change = RulingChange{RulingKind::kCheckLog, ""};
+  if (form.action == "full-entry") change = RulingChange{RulingKind::kFullEntry, ""};
+  if (form.action == "withdraw") change = RulingChange{RulingKind::kWithdraw, ""};
+  if (form.action == "reinstate") change = RulingChange{RulingKind::kReinstate, ""};
+  if (!change) return refused(words.unknownChange);
+  if (change->kind == RulingKind::kCategory && !category) return refused(words.unknownCategory);
+  const std::string reason(Trimmed(form.reason, " \t"));
+  const bool oneLine = std::none_of(reason.begin(), reason.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (reason.empty() || reason.size() > 500 || !oneLine) return refused(words.needsReason);
+  if (!rulings_.Change(std::string(call), *change, session->member, reason, Second(site_.Now()))) {
+    return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
+            {}};
+  }
+  Answer done{303, kHtml, "", "", {}};
+  done.headers.emplace_back("Location", "/desk/entry/" + PercentEncodedSegment(call) + LanguageQuery(language));
+  return done;
 }
 
 Answer DeskSite::Download(const DeskRequest& request, std::string_view receiptCode, bool original,

@@ -4,7 +4,7 @@
 // action that changes anything also needs the session's CSRF token. Without
 // them the answer is 401 or 403 and nothing changes.
 //
-//   DeskSite desk(site, entries, members, limiter);
+//   DeskSite desk(site, entries, members, rulings, limiter);
 //   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
 #pragma once
 
@@ -16,6 +16,7 @@
 
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
+#include "robot/ruling_store.h"
 #include "robot/robot_site.h"
 #include "robot/sign_in_limiter.h"
 
@@ -28,12 +29,21 @@ struct DeskRequest {
   bool secure = false;        // came over TLS: the cookie is Secure
 };
 
+// A change the committee sends from an entry's page.
+struct DeskChangeForm {
+  std::string csrfToken;
+  std::string action;    // "category", "check-log", "full-entry", "withdraw", "reinstate"
+  std::string category;  // for "category"
+  std::string reason;
+};
+
 inline constexpr const char* kSessionCookie = "velmora_desk";
 inline constexpr int kSessionHours = 12;
 
 class DeskSite {
  public:
-  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, SignInLimiter& limiter);
+  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
+           SignInLimiter& limiter);
 
   Answer SignInForm(PageLanguage language) const;
   Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
@@ -41,6 +51,10 @@ class DeskSite {
   Answer SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
   Answer Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const;
   Answer Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const;
+  // Applies one change with its reason and records it in the trail; then
+  // back to the entry's page.
+  Answer Change(const DeskRequest& request, std::string_view call, const DeskChangeForm& form,
+                PageLanguage language) const;
   // A version's bytes exactly as received, or its Cabrillo entry: always a
   // plain-text download, never a page.
   Answer Original(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
@@ -54,6 +68,7 @@ class DeskSite {
   const RobotSite& site_;
   EntryStore& entries_;
   MemberStore& members_;
+  RulingStore& rulings_;
   SignInLimiter& limiter_;
   std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one
 };

@@ -23,6 +23,14 @@ struct DeskTexts {
   const char* noSuchEntry;      // {1} the call
   const char* download, *original, *entryFile;
   const char* latestCheck;
+  // The committee's changes.
+  const char* status, *asEntered, *checkLog, *withdrawn, *fullEntry;
+  const char* changes;          // the section of the forms
+  const char* reason;
+  const char* moveTo, *markCheckLog, *makeFullEntry, *withdraw, *reinstate;
+  const char* trail, *noChanges, *when, *who, *what, *why;
+  const char* badChangeTitle;
+  const char* needsReason, *unknownCategory, *unknownChange;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

@@ -29,6 +29,7 @@ const Route kRoutes[] = {
     {std::regex("/desk"), "GET, HEAD"},
     {std::regex("/desk/sign-in"), "GET, HEAD, POST"},
     {std::regex("/desk/sign-out"), "POST"},
+    {std::regex("/desk/entry/.+/change"), "POST"},
     {std::regex("/desk/(entry|original|cabrillo)/.+"), "GET, HEAD"},
 };
 
@@ -181,6 +182,11 @@ struct RobotServer::Impl {
     });
     server.Get("/desk/entry/(.+)", [this](const Request& request, Response& response) {
       Send(desk->Entry(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);
+    });
+    server.Post("/desk/entry/(.+)/change", [this](const Request& request, Response& response) {
+      const DeskChangeForm form{FormValue(request, "csrf"), FormValue(request, "action"), FormValue(request, "category"),
+                                FormValue(request, "reason")};
+      Send(desk->Change(DeskRequestOf(request), request.matches[1].str(), form, LanguageOf(request)), &response);
     });
     server.Get("/desk/original/([^/]+)", [this](const Request& request, Response& response) {
       Send(desk->Original(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);

@@ -55,6 +55,23 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " member TEXT NOT NULL REFERENCES members (name),"
         " csrf_token TEXT NOT NULL,"
         " expires_utc TEXT NOT NULL)",
+        // What the committee decided about a call's entry; its versions stay
+        // as they came. An empty category: the entry's own.
+        "CREATE TABLE entry_rulings ("
+        " call TEXT PRIMARY KEY,"
+        " category TEXT NOT NULL,"
+        " check_log INTEGER NOT NULL,"
+        " withdrawn INTEGER NOT NULL)",
+        // Every change the committee made, in order per call: never updated
+        // or deleted.
+        "CREATE TABLE audit ("
+        " call TEXT NOT NULL,"
+        " position INTEGER NOT NULL,"
+        " at_utc TEXT NOT NULL,"
+        " member TEXT NOT NULL,"
+        " change TEXT NOT NULL,"
+        " reason TEXT NOT NULL,"
+        " PRIMARY KEY (call, position))",
     },
 };
 

@@ -15,6 +15,7 @@
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
+#include "robot/ruling_store.h"
 #include "robot/robot_server.h"
 #include "robot/robot_site.h"
 #include "velmora_version.h"
@@ -187,9 +188,12 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   if (database.empty()) return code;
   std::unique_ptr<EntryStore> store;
   std::unique_ptr<MemberStore> members;
+  std::unique_ptr<RulingStore> rulings;
   try {
     store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
-    members = MemberStore::Open(database, static_cast<std::size_t>(command.threads));
+    // The desk's few requests share two connections each.
+    members = MemberStore::Open(database, 2);
+    rulings = RulingStore::Open(database, 2);
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
@@ -199,7 +203,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); });
   SignInLimiter limiter;
-  const DeskSite desk(site, *store, *members, limiter);
+  const DeskSite desk(site, *store, *members, *rulings, limiter);
   RobotServer server(site, {.threads = command.threads}, &desk);
   const std::optional<int> bound = server.Bind(host, port);
   if (!bound) {

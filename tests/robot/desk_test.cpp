@@ -11,12 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "robot/desk_site.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
 #include "robot/robot_server.h"
+#include "robot/ruling_store.h"
 #include "robot/robot_site.h"
 #include "robot/sha256.h"
 #include "simulation/installed_countries.h"
@@ -115,6 +117,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     if (database_->skipReason()) GTEST_SKIP() << *database_->skipReason();
     store_ = EntryStore::Open(database_->address(), 4);
     members_ = MemberStore::Open(database_->address(), 4);
+    rulings_ = RulingStore::Open(database_->address(), 2);
     ASSERT_TRUE(members_->AddMember("ivan", HashPassword("the committee's secret"), "2012-03-01 10:00:00"));
     RobotSettings settings;
     settings.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
@@ -124,7 +127,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     now_ = DateTime::FromCivil(2012, 3, 10, 9, 0, 0).days;
     site_ = std::make_unique<RobotSite>(settings, *store_, testing::InstalledCountries(), nullptr,
                                         [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, limiter_);
+    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, limiter_);
     server_ = std::make_unique<RobotServer>(*site_, ServerLimits{.threads = 4}, desk_.get());
     const std::optional<int> port = server_->Bind("127.0.0.1", 0);
     ASSERT_TRUE(port);
@@ -177,6 +180,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<EntryStore> store_;
   std::unique_ptr<MemberStore> members_;
+  std::unique_ptr<RulingStore> rulings_;
   SignInLimiter limiter_;
   std::atomic<double> now_{0.0};
   std::unique_ptr<RobotSite> site_;
@@ -219,6 +223,18 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
     EXPECT_EQ(refused->status, 403);
   }
   EXPECT_EQ(client_->Post("/desk/sign-out", httplib::Params{{"csrf", csrf}})->status, 401) << "a token without a session";
+  // A change: without a session, or without its token, nothing is recorded.
+  const httplib::Params change = {{"action", "withdraw"}, {"reason", "forged"}};
+  for (const auto& [headers, token_field, status] :
+       std::vector<std::tuple<httplib::Headers, std::string, int>>{{{}, csrf, 401}, {WithCookie(made), csrf, 401},
+                                                                   {WithCookie(token), "", 403},
+                                                                   {WithCookie(token), made, 403}}) {
+    httplib::Params form = change;
+    form.emplace("csrf", token_field);
+    EXPECT_EQ(client_->Post("/desk/entry/RA1AA/change", headers, form)->status, status);
+  }
+  EXPECT_TRUE(rulings_->Trail("RA1AA").empty());
+  EXPECT_FALSE(rulings_->RulingOf("RA1AA").withdrawn);
   EXPECT_EQ(client_->Get("/desk", WithCookie(token))->status, 200) << "a refused sign-out ended the session";
 
   const httplib::Result out = client_->Post("/desk/sign-out", WithCookie(token), httplib::Params{{"csrf", csrf}});
@@ -302,6 +318,63 @@ TEST_P(DeskServerTest, TheTableTheEntryAndTheOriginalBytesExactlyAsReceived) {
   EXPECT_TRUE(cabrillo->body.starts_with("START-OF-LOG: 2.0"));
   EXPECT_EQ(client_->Get("/desk/original/NOPE-NOPE-NOPE-NOPE", WithCookie(token))->status, 404);
   EXPECT_EQ(client_->Get("/desk/original/%27%20OR%201=1", WithCookie(token))->status, 404);
+}
+
+TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
+  const auto [token, csrf] = Session();
+  auto send = [&, csrf = csrf, token = token](const std::string& action, const std::string& reason,
+                                               const std::string& category = "") {
+    return client_->Post("/desk/entry/RA1AA/change", WithCookie(token),
+                         httplib::Params{{"csrf", csrf}, {"action", action}, {"reason", reason}, {"category", category}});
+  };
+  const httplib::Result moved = send("category", "mixed modes in the log: <script>alert(1)</script>", "a-mix");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->status, 303);
+  EXPECT_EQ(moved->get_header_value("Location"), "/desk/entry/RA1AA?lang=en");
+
+  struct Refused {
+    const char* name;
+    std::string action, reason, category;
+  };
+  const Refused refusals[] = {
+      {"no reason", "withdraw", "", ""},
+      {"a blank reason", "withdraw", " \t ", ""},
+      {"a reason of two lines", "withdraw", "one\ntwo", ""},
+      {"a reason too long", "withdraw", std::string(501, 'x'), ""},
+      {"an unknown category", "category", "a reason", "SO-FT8"},
+      {"an unknown change", "delete", "a reason", ""},
+  };
+  for (const Refused& one : refusals) {
+    const httplib::Result refused = send(one.action, one.reason, one.category);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400) << one.name;
+  }
+  EXPECT_EQ(client_->Post("/desk/entry/UA9ZZZ/change", WithCookie(token),
+                          httplib::Params{{"csrf", csrf}, {"action", "withdraw"}, {"reason", "r"}})->status, 404);
+  for (const char* action : {"check-log", "withdraw", "reinstate", "full-entry"}) {
+    EXPECT_EQ(send(action, std::string("because ") + action)->status, 303) << action;
+  }
+
+  const std::vector<AuditRecord> trail = rulings_->Trail("RA1AA");
+  ASSERT_EQ(trail.size(), 5u) << "refused changes are not recorded";
+  EXPECT_EQ(trail[0].change, "category A-CW -> A-MIX");
+  EXPECT_EQ(trail[0].member, "ivan");
+  EXPECT_EQ(trail[0].atUtc, "2012-03-10 09:00:00");
+  EXPECT_EQ(trail[1].change, "marked a check log");
+  EXPECT_EQ(trail[2].change, "withdrawn");
+  EXPECT_EQ(trail[3].change, "reinstated");
+  EXPECT_EQ(trail[4].change, "made a full entry");
+  for (std::size_t at = 0; at < trail.size(); ++at) EXPECT_EQ(trail[at].position, static_cast<int>(at) + 1);
+
+  // The versions are as they came; the desk shows the committee's category.
+  EXPECT_EQ(store_->Versions("RA1AA").at(0).category, "A-CW");
+  EXPECT_EQ(store_->OriginalBytes(stored_.receiptCode), AwkwardLog());
+  const std::string table = client_->Get("/desk", WithCookie(token))->body;
+  EXPECT_TRUE(Has(table, "<td>A-MIX</td>")) << table;
+  const std::string page = client_->Get("/desk/entry/RA1AA", WithCookie(token))->body;
+  EXPECT_TRUE(Has(page, "mixed modes in the log: &lt;script&gt;alert(1)&lt;/script&gt;"));
+  EXPECT_FALSE(Has(page, "<script>alert(1)"));
+  EXPECT_TRUE(Has(page, "id=\"trail\""));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, DeskServerTest,

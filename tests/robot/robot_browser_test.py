@@ -861,6 +861,20 @@ class CommitteeDesk(unittest.TestCase):
         self.assertEqual(hashlib.sha256(saved.read_bytes()).hexdigest(), hashlib.sha256(example).hexdigest())
         self.assertEqual(self.heading(), "VELMORA: entry of UA3XYZ", "the original was shown, not downloaded")
 
+        # A category changed with its reason, found in the trail; the versions stay as sent.
+        self.assertEqual(self.text("no-changes"), "No changes: the entry stands as entered.")
+        Select(self.browser.find_element(By.ID, "new-category")).select_by_visible_text("A-MIX")
+        self.browser.find_element(By.ID, "category-reason").send_keys("<b>SSB QSOs</b> in the log")
+        self.follow(self.browser.find_element(By.CSS_SELECTOR, "#category button"))
+        self.assertEqual(self.heading(), "VELMORA: entry of UA3XYZ")
+        self.assertEqual(self.text("ruling-category"), "A-MIX")
+        trail = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+                 for row in self.browser.find_elements(By.CSS_SELECTOR, "#trail tbody tr")]
+        self.assertEqual(len(trail), 1, trail)
+        self.assertEqual(trail[0][2:], [self.MEMBER, "category A-CW -> A-MIX", "<b>SSB QSOs</b> in the log"])
+        versions = self.browser.find_elements(By.CSS_SELECTOR, "#versions tbody tr td")
+        self.assertEqual(versions[2].text, "A-CW", "the stored version keeps its category")
+
         # The sign-out form with its token taken out, as a forged form would come.
         self.browser.execute_script("document.querySelector('input[name=csrf]').remove()")
         self.follow(self.browser.find_element(By.ID, "sign-out"))
