@@ -60,14 +60,16 @@ std::string ReceivedJson(const std::vector<StoredEntry>& latest) {
   return Dump({{"calls", rows}});
 }
 
+std::string CsvQuoted(std::string_view text) {
+  std::string field = "\"";
+  for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
 std::string ReceivedCsv(const std::vector<StoredEntry>& latest) {
   // Calls and categories are checked texts (no comma but in "E-PSK31,63,125"):
   // every field is quoted anyway.
-  auto quoted = [](const std::string& text) {
-    std::string field = "\"";
-    for (const char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return field + "\"";
-  };
+  const auto quoted = CsvQuoted;
   std::string csv = "call,category,latest_version_utc,qsos,version\r\n";
   for (const StoredEntry& entry : latest) {
     csv += quoted(entry.call) + "," + quoted(entry.category) + "," + quoted(entry.receivedUtc) + "," +

@@ -25,6 +25,9 @@ std::string ReceivedJson(const std::vector<StoredEntry>& latest);
 // call,category,latest_version_utc,qsos,version: one row per call.
 std::string ReceivedCsv(const std::vector<StoredEntry>& latest);
 
+// A CSV field in quotes, its quotes doubled.
+std::string CsvQuoted(std::string_view text);
+
 // {"error": message}
 std::string ErrorJson(std::string_view message);
 

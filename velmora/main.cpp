@@ -7,7 +7,7 @@
 //                     [--html FILE] [--lang en|ru]
 //   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
 //   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL] ...
-//   velmora serve --data FOLDER backup FILE | restore FILE | add-member NAME
+//   velmora serve --data FOLDER backup FILE | restore FILE | add-member NAME | export FOLDER
 //                 (the submission robot; not in the Windows build)
 //
 // Exit codes: 0 the log was scored (refused QSOs and checks are part of the
@@ -177,6 +177,12 @@ int main(int argc, char** argv) {
   addMemberApp->add_option("name", serve.member, "the member's name: letters, digits, dots, hyphens, underscores")
       ->required();
   addMemberApp->fallthrough();
+  CLI::App* exportApp = serveApp->add_subcommand(
+      "export", "writes every current entry into FOLDER (new or empty) for velmora check: each call's latest "
+                "version as its Cabrillo entry with the committee's category in logs/, check logs in check-logs/, "
+                "withdrawn entries left out, and entries.csv listing them all");
+  exportApp->add_option("folder", serve.file, "the folder to write")->required();
+  exportApp->fallthrough();
   serveApp->require_subcommand(0, 1);
 #endif
 
@@ -199,6 +205,7 @@ int main(int argc, char** argv) {
     if (serveApp->parsed()) {
       if (backupApp->parsed()) serve.action = ServeAction::kBackup;
       if (restoreApp->parsed()) serve.action = ServeAction::kRestore;
+      if (exportApp->parsed()) serve.action = ServeAction::kExport;
       if (addMemberApp->parsed()) {
         serve.action = ServeAction::kAddMember;
         serve.readPassword = ReadNewPassword;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "logs/super_check.h"
 #include "robot/database_backup.h"
 #include "robot/desk_site.h"
+#include "robot/entry_export.h"
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
@@ -149,10 +151,34 @@ int RunAddMember(const ServeCommand& command, CommandContext& context) {
   return kScored;
 }
 
+// `velmora serve export FOLDER`: every current entry as files for `velmora check`.
+int RunExport(const ServeCommand& command, CommandContext& context) {
+  int code = kUsage;
+  const std::string database = DatabaseOf(command, context, &code);
+  if (database.empty()) return code;
+  if (EngineOf(database) == DatabaseEngine::kSqlite && !std::filesystem::is_regular_file(database)) {
+    context.err << "velmora: there is no robot database " << database << "\n";
+    return kUnreadable;
+  }
+  try {
+    auto entries = EntryStore::Open(database, 1);
+    auto rulings = RulingStore::Open(database, 1);
+    const ExportSummary made = ExportEntries(*entries, *rulings, command.file);
+    context.out << "velmora serve: " << made.entries << " entries and " << made.checkLogs
+                << " check logs written to " << command.file << " (logs/ for velmora check; " << made.withdrawn
+                << " withdrawn left out; entries.csv lists them all)" << std::endl;
+  } catch (const std::exception& error) {
+    context.err << "velmora: " << error.what() << "\n";
+    return kUnreadable;
+  }
+  return kScored;
+}
+
 }  // namespace
 
 int RunServe(const ServeCommand& command, CommandContext& context) {
   if (command.action == ServeAction::kAddMember) return RunAddMember(command, context);
+  if (command.action == ServeAction::kExport) return RunExport(command, context);
   if (command.action != ServeAction::kServe) return RunBackupOrRestore(command, context);
   if (command.start.empty() || command.end.empty() || command.deadline.empty()) {
     context.err << "velmora: serving needs the contest's --start and --end and the --deadline of submissions\n";

@@ -17,6 +17,7 @@ enum class ServeAction {
   kBackup,   // the SQLite database into `file`
   kRestore,  // `file` back as the SQLite database
   kAddMember,  // a committee member `member`, the password from readPassword
+  kExport,     // every current entry as files into the folder `file`
 };
 
 struct ServeCommand {

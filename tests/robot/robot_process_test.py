@@ -396,6 +396,19 @@ class Entries:
         self.assertEqual(again.request("GET", f"/receipt/{first['receiptCode']}")[0], 200)
         again.stop()
 
+    def test_exported_entries_are_what_velmora_check_reads(self):
+        database = self.database("export")
+        robot = self.robot(database).wait_listening()
+        robot.store(self.first)
+        robot.stop()
+        out, results = ARGS.work / f"export-{database.engine}", ARGS.work / f"check-{database.engine}"
+        velmora_serve([*database.serve_args(), "export", str(out)], "1 entries and 0 check logs")
+        checked = subprocess.run([str(ARGS.velmora), "check", str(out / "logs"), "--out", str(results), *PERIOD[:4]],
+                                 capture_output=True, timeout=120)
+        self.assertEqual(checked.returncode, 0, checked.stderr.decode())
+        self.assertEqual(checked.stderr.decode(), "", "every exported file is a log the check reads")
+        self.assertIn(f"\n{CALL},", (results / "results.csv").read_text())
+
     def test_sigterm_during_uploads_finishes_or_refuses_each_whole(self):
         database = self.database("sigterm")
         robot = Robot(database, f"sigterm-{database.engine}", extra=["--threads", "2"]).wait_listening()
