@@ -6,11 +6,10 @@
 
 #include "contest/text_encoding.h"
 #include "logs/log_file.h"
-#include "reports/check_output.h"
+#include "reports/check_files.h"
 #include "reports/page_texts.h"
 #include "reports/results_page.h"
 #include "scoring/check.h"
-#include "scoring/score.h"
 
 namespace velmora {
 
@@ -65,20 +64,10 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
     context.err << "velmora: cannot make the folder " << made.ToString() << "\n";
     return kUnreadable;
   }
-  bool written = WriteWhole(context, InFolder(command.outFolder, "results.csv"), ResultsCsv(result)) &&
-                 WriteWhole(context, InFolder(command.outFolder, "results.json"), ResultsJson(result));
-  for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
-    written = WriteWhole(context, InFolder(command.outFolder, ReportFileName(result.logs[at])), EntrantReport(result, at));
-  }
-  if (written && command.html) {
-    const PageLanguage language = *PageLanguageOf(command.language);
-    written = WriteWhole(context, InFolder(command.outFolder, kResultsPageName), ResultsPage(result, language));
-    for (std::size_t at = 0; written && at < result.logs.size(); ++at) {
-      // The check keeps no log's QSOs once counted: each page scores its log again.
-      const ScoredLog claimed = ScoreLog(result.entries[at].log, countries, ScoreOptionsOf(result.options));
-      written = WriteWhole(context, InFolder(command.outFolder, EntrantPageName(result.logs[at])),
-                           EntrantPage(result, at, claimed, language));
-    }
+  const PageLanguage language = *PageLanguageOf(command.language);
+  bool written = true;
+  for (const CheckFile& file : CheckFiles(result, countries, command.html, language)) {
+    written = written && WriteWhole(context, InFolder(command.outFolder, file.name), file.bytes);
   }
   if (!written) return kUnreadable;
   context.out << result.logs.size() << " logs checked, " << result.problems.size() << " not checked; results in "
