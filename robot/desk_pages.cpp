@@ -24,7 +24,8 @@ std::string CsrfField(const DeskSession& session, PageLanguage language) {
 std::string DeskBar(const DeskSession& session, PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
   return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
-         LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <span id=\"member\">" +
+         LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <a href=\"/desk/runs" +
+         LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <span id=\"member\">" +
          EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
@@ -100,6 +101,47 @@ std::string PercentEncodedSegment(std::string_view text) {
     }
   }
   return encoded;
+}
+
+std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
+                     PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  std::string page = RobotPageStart(words.runsTitle, language, "/desk/runs") + DeskBar(session, language);
+  page += Paragraph(words.runsIntro);
+  if (progress.running) {
+    page += Paragraph(FillIn(words.checkRunning, {std::to_string(progress.read), std::to_string(progress.total)}),
+                      " id=\"progress\"");
+  } else {
+    if (!progress.error.empty()) page += Paragraph(FillIn(words.checkFailed, {progress.error}), " id=\"failed\" class=\"refused\"");
+    page += "<form method=\"post\" action=\"/desk/check\">" + CsrfField(session, language) +
+            "<button type=\"submit\" id=\"check-now\">" + EscapeHtml(words.checkNow) + "</button></form>\n";
+  }
+  for (const CheckRun& run : runs) {
+    if (run.published) {
+      page += "<p id=\"published\">" + EscapeHtml(words.publishedNote) + "<a href=\"/results/\">/results/</a> (" +
+              EscapeHtml(run.runId) + ")</p>\n";
+    }
+  }
+  if (runs.empty()) return page + Paragraph(words.noRuns, " id=\"no-runs\"") + RobotPageEnd(language);
+  page += "<div class=\"scroll\"><table id=\"runs\">\n" +
+          HeadRow({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""});
+  for (const CheckRun& run : runs) {
+    const std::string base = "/desk/runs/" + EscapeHtml(PercentEncodedSegment(run.runId)) + "/";
+    page += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code>" + EscapeHtml(run.runId) +
+            "</code></td>" + Cell(run.startedUtc) + Cell(run.finishedUtc) + Cell(run.member) + NumberCell(run.logs) +
+            "<td class=\"wrap\">" + EscapeHtml(run.options) + "</td><td><a class=\"results\" href=\"" + base +
+            "index.html\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" +
+            base + "not-checked.txt\">not-checked.txt</a></td><td>";
+    if (run.published) {
+      page += EscapeHtml(words.published);
+    } else {
+      page += "<form method=\"post\" action=\"" + base + "publish\">" + CsrfField(session, language) +
+              "<button type=\"submit\" class=\"publish\">" + EscapeHtml(words.publish) + "</button></form>";
+    }
+    page += "</td></tr>\n";
+  }
+  page += "</tbody></table></div>\n";
+  return page + RobotPageEnd(language);
 }
 
 std::string OriginalPath(std::string_view receiptCode) { return "/desk/original/" + EscapeHtml(receiptCode); }

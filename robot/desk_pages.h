@@ -12,7 +12,9 @@
 #include "reports/page_texts.h"
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
+#include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
+#include "robot/run_store.h"
 #include "robot/submission.h"
 
 namespace velmora {
@@ -32,6 +34,11 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ru
 
 // The entry's status in words: "entry", "check log", "withdrawn".
 std::string StatusText(const Ruling& ruling, PageLanguage language);
+
+// The checks run from the desk, the one under way, and the forms that start
+// a check and publish one.
+std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
+                     PageLanguage language);
 
 // A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
 std::string PercentEncodedSegment(std::string_view text);

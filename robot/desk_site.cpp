@@ -7,6 +7,7 @@
 #include "contest/ascii.h"
 #include "contest/entry_categories.h"
 #include "reports/page_texts.h"
+#include "reports/results_page.h"
 #include "robot/desk_pages.h"
 #include "robot/desk_texts.h"
 #include "robot/password.h"
@@ -50,13 +51,26 @@ std::string ExtensionOf(std::string_view fileName, std::string_view format) {
 }  // namespace
 
 DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
-                   SignInLimiter& limiter)
-    : site_(site), entries_(entries), members_(members), rulings_(rulings), limiter_(limiter),
+                   RunStore& runs, DeskChecker& checker, SignInLimiter& limiter)
+    : site_(site), entries_(entries), members_(members), rulings_(rulings), runs_(runs), checker_(checker),
+      limiter_(limiter),
       dummyHash_(HashPassword(RandomToken())) {}
 
 std::optional<DeskSession> DeskSite::SessionOf(const DeskRequest& request) const {
   if (request.sessionToken.size() != 64) return std::nullopt;
   return members_.SessionOf(Sha256Hex(request.sessionToken), Second(site_.Now()));
+}
+
+std::optional<Answer> DeskSite::RefusedAction(const DeskRequest& request, std::string_view csrfToken,
+                                              PageLanguage language, DeskSession* session) const {
+  const std::optional<DeskSession> live = SessionOf(request);
+  if (!live) return NotSignedIn(language);
+  if (!SameToken(csrfToken, live->csrfToken)) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return Answer{403, kHtml, MessagePage(words.staleFormTitle, words.staleForm, language), "", {}};
+  }
+  *session = *live;
+  return std::nullopt;
 }
 
 Answer DeskSite::NotSignedIn(PageLanguage language) const {
@@ -95,12 +109,8 @@ Answer DeskSite::SignIn(const DeskRequest& request, std::string_view name, std::
 }
 
 Answer DeskSite::SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const {
-  const std::optional<DeskSession> session = SessionOf(request);
-  if (!session) return NotSignedIn(language);
-  if (!SameToken(csrfToken, session->csrfToken)) {
-    const DeskTexts& words = DeskTextsOf(language);
-    return {403, kHtml, MessagePage(words.staleFormTitle, words.staleForm, language), "", {}};
-  }
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
   members_.EndSession(Sha256Hex(request.sessionToken));
   Answer out{303, kHtml, "", "", {}};
   out.headers.emplace_back("Location", "/desk/sign-in" + LanguageQuery(language));
@@ -137,12 +147,11 @@ Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLa
 
 Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const DeskChangeForm& form,
                         PageLanguage language) const {
-  const std::optional<DeskSession> session = SessionOf(request);
-  if (!session) return NotSignedIn(language);
-  const DeskTexts& words = DeskTextsOf(language);
-  if (!SameToken(form.csrfToken, session->csrfToken)) {
-    return {403, kHtml, MessagePage(words.staleFormTitle, words.staleForm, language), "", {}};
+  DeskSession session;
+  if (std::optional<Answer> refusedAction = RefusedAction(request, form.csrfToken, language, &session)) {
+    return *refusedAction;
   }
+  const DeskTexts& words = DeskTextsOf(language);
   auto refused = [&](const char* why) {
     return Answer{400, kHtml, MessagePage(words.badChangeTitle, why, language), "", {}};
   };
@@ -160,7 +169,7 @@ Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
   });
   if (reason.empty() || reason.size() > 500 || !oneLine) return refused(words.needsReason);
-  if (!rulings_.Change(std::string(call), *change, session->member, reason, Second(site_.Now()))) {
+  if (!rulings_.Change(std::string(call), *change, session.member, reason, Second(site_.Now()))) {
     return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
             {}};
   }
@@ -192,6 +201,76 @@ Answer DeskSite::Original(const DeskRequest& request, std::string_view receiptCo
 
 Answer DeskSite::EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const {
   return Download(request, receiptCode, false, language);
+}
+
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+std::string ContentTypeOf(std::string_view name) {
+  if (name.ends_with(".html")) return "text/html; charset=utf-8";
+  if (name.ends_with(".csv")) return "text/csv; charset=utf-8";
+  if (name.ends_with(".json")) return "application/json; charset=utf-8";
+  return "text/plain; charset=utf-8";
+}
+
+Answer SeeOther(std::string location) {
+  Answer answer{303, "text/html; charset=utf-8", "", "", {}};
+  answer.headers.emplace_back("Location", std::move(location));
+  return answer;
+}
+
+}  // namespace
+
+Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  const CheckProgress progress = checker_.Progress();
+  Answer page{200, kHtml, RunsPage(runs_.Runs(), progress, *session, language), "", {}};
+  // The page follows a run under way without a script.
+  if (progress.running) page.headers.emplace_back("Refresh", "2");
+  return page;
+}
+
+Answer DeskSite::CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const {
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
+  if (!checker_.Start(session.member, language)) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {409, kHtml, MessagePage(words.busyTitle, words.busy, language), "", {}};
+  }
+  return SeeOther("/desk/runs" + LanguageQuery(language));
+}
+
+Answer DeskSite::RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
+                         PageLanguage language) const {
+  if (!SessionOf(request)) return NotSignedIn(language);
+  const std::optional<std::string> bytes = runs_.File(std::string(runId), std::string(name));
+  if (!bytes) return site_.NotFound(Reply::kPage, language);
+  return {200, ContentTypeOf(name), *bytes, "", {}};
+}
+
+Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
+                         PageLanguage language) const {
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
+  if (!runs_.Publish(std::string(runId), session.member, Second(site_.Now()))) {
+    return site_.NotFound(Reply::kPage, language);
+  }
+  return SeeOther("/desk/runs" + LanguageQuery(language));
+}
+
+Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
+  if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName));
+  const std::optional<std::string> run = runs_.PublishedRun();
+  if (!run) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
+  }
+  const std::optional<std::string> bytes = runs_.File(*run, std::string(name));
+  if (!bytes) return site_.NotFound(Reply::kPage, language);
+  return {200, ContentTypeOf(name), *bytes, "", {}};
 }
 
 }  // namespace velmora

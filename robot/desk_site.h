@@ -4,7 +4,7 @@
 // action that changes anything also needs the session's CSRF token. Without
 // them the answer is 401 or 403 and nothing changes.
 //
-//   DeskSite desk(site, entries, members, rulings, limiter);
+//   DeskSite desk(site, entries, members, rulings, runs, checker, limiter);
 //   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
 #pragma once
 
@@ -16,7 +16,9 @@
 
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
+#include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
+#include "robot/run_store.h"
 #include "robot/robot_site.h"
 #include "robot/sign_in_limiter.h"
 
@@ -42,8 +44,8 @@ inline constexpr int kSessionHours = 12;
 
 class DeskSite {
  public:
-  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
-           SignInLimiter& limiter);
+  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings, RunStore& runs,
+           DeskChecker& checker, SignInLimiter& limiter);
 
   Answer SignInForm(PageLanguage language) const;
   Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
@@ -60,8 +62,22 @@ class DeskSite {
   Answer Original(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
   Answer EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
 
+  // The checks: the list with the one under way, starting one, a run's
+  // files, and publishing a run.
+  Answer Runs(const DeskRequest& request, PageLanguage language) const;
+  Answer CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
+  Answer RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
+                 PageLanguage language) const;
+  Answer Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
+                 PageLanguage language) const;
+  // The published run's files, for everyone: "" is its results page.
+  Answer Published(std::string_view name, PageLanguage language) const;
+
  private:
   std::optional<DeskSession> SessionOf(const DeskRequest& request) const;
+  // The session when its form carries its token; else the 401 or 403 answer.
+  std::optional<Answer> RefusedAction(const DeskRequest& request, std::string_view csrfToken, PageLanguage language,
+                                      DeskSession* session) const;
   Answer NotSignedIn(PageLanguage language) const;
   Answer Download(const DeskRequest& request, std::string_view receiptCode, bool original, PageLanguage language) const;
 
@@ -69,6 +85,8 @@ class DeskSite {
   EntryStore& entries_;
   MemberStore& members_;
   RulingStore& rulings_;
+  RunStore& runs_;
+  DeskChecker& checker_;
   SignInLimiter& limiter_;
   std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one
 };

@@ -54,6 +54,31 @@ constexpr DeskTexts kEnglish = {
     .needsReason = "Every change needs its reason (up to 500 characters, one line).",
     .unknownCategory = "That is not one of the contest's categories.",
     .unknownChange = "That is not a change the desk makes.",
+    .checks = "Checks and results",
+    .runsTitle = "VELMORA: checks and results",
+    .runsIntro = "A check reads the latest version of every entry (withdrawn entries and check logs left out, the "
+                 "committee's categories applied), cross-checks them and keeps its pages. Publishing a check "
+                 "makes its pages the public results at /results/; a later check changes nothing published "
+                 "until it is published itself.",
+    .checkNow = "Check now",
+    .checkRunning = "A check is running: {1} of {2} logs read. This page follows it.",
+    .checkFailed = "The last check failed: {1}",
+    .noRuns = "No check has been run yet.",
+    .started = "Started, UTC",
+    .finished = "Finished, UTC",
+    .by = "By",
+    .options = "Options",
+    .logsChecked = "Logs checked",
+    .results = "results",
+    .files = "Files",
+    .publish = "Publish",
+    .published = "published",
+    .publishedNote = "The published results: ",
+    .busyTitle = "VELMORA: a check is running",
+    .busy = "A check is running already: wait for it, then start another.",
+    .noResultsTitle = "VELMORA: no results yet",
+    .noResults = "The committee has not published results yet.",
+    .runTitle = "VELMORA: check {1}",
 };
 
 constexpr DeskTexts kRussian = {
@@ -107,6 +132,31 @@ constexpr DeskTexts kRussian = {
     .needsReason = "У каждого изменения должна быть причина (до 500 знаков, одной строкой).",
     .unknownCategory = "Такой категории в соревновании нет.",
     .unknownChange = "Такого изменения стол не делает.",
+    .checks = "Проверки и результаты",
+    .runsTitle = "VELMORA: проверки и результаты",
+    .runsIntro = "Проверка читает последнюю версию каждого отчёта (без снятых и контрольных, с категориями, "
+                 "назначенными коллегией), сверяет их и сохраняет свои страницы. Опубликованная проверка "
+                 "становится открытыми результатами по адресу /results/; следующая проверка ничего в них не "
+                 "меняет, пока её саму не опубликуют.",
+    .checkNow = "Проверить сейчас",
+    .checkRunning = "Идёт проверка: прочитано отчётов {1} из {2}. Страница следит за ней.",
+    .checkFailed = "Последняя проверка не удалась: {1}",
+    .noRuns = "Проверок ещё не было.",
+    .started = "Начата, UTC",
+    .finished = "Закончена, UTC",
+    .by = "Кто",
+    .options = "Параметры",
+    .logsChecked = "Проверено отчётов",
+    .results = "результаты",
+    .files = "Файлы",
+    .publish = "Опубликовать",
+    .published = "опубликована",
+    .publishedNote = "Опубликованные результаты: ",
+    .busyTitle = "VELMORA: идёт проверка",
+    .busy = "Проверка уже идёт: дождитесь её, потом начните новую.",
+    .noResultsTitle = "VELMORA: результатов пока нет",
+    .noResults = "Судейская коллегия ещё не опубликовала результаты.",
+    .runTitle = "VELMORA: проверка {1}",
 };
 
 }  // namespace

@@ -31,6 +31,15 @@ struct DeskTexts {
   const char* trail, *noChanges, *when, *who, *what, *why;
   const char* badChangeTitle;
   const char* needsReason, *unknownCategory, *unknownChange;
+  // Checks and results.
+  const char* checks, *runsTitle, *runsIntro, *checkNow;
+  const char* checkRunning;     // {1} logs read, {2} logs in all
+  const char* checkFailed;      // {1} why
+  const char* noRuns, *started, *finished, *by, *options, *logsChecked, *results, *files;
+  const char* publish, *published, *publishedNote;
+  const char* busyTitle, *busy;
+  const char* noResultsTitle, *noResults;
+  const char* runTitle;         // {1} the run
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

@@ -30,6 +30,11 @@ const Route kRoutes[] = {
     {std::regex("/desk/sign-in"), "GET, HEAD, POST"},
     {std::regex("/desk/sign-out"), "POST"},
     {std::regex("/desk/entry/.+/change"), "POST"},
+    {std::regex("/desk/check"), "POST"},
+    {std::regex("/desk/runs"), "GET, HEAD"},
+    {std::regex("/desk/runs/[^/]+/publish"), "POST"},
+    {std::regex("/desk/runs/[^/]+/[^/]+"), "GET, HEAD"},
+    {std::regex("/results(/[^/]*)?"), "GET, HEAD"},
     {std::regex("/desk/(entry|original|cabrillo)/.+"), "GET, HEAD"},
 };
 
@@ -187,6 +192,28 @@ struct RobotServer::Impl {
       const DeskChangeForm form{FormValue(request, "csrf"), FormValue(request, "action"), FormValue(request, "category"),
                                 FormValue(request, "reason")};
       Send(desk->Change(DeskRequestOf(request), request.matches[1].str(), form, LanguageOf(request)), &response);
+    });
+    server.Get("/desk/runs", [this](const Request& request, Response& response) {
+      Send(desk->Runs(DeskRequestOf(request), LanguageOf(request)), &response);
+    });
+    server.Post("/desk/check", [this](const Request& request, Response& response) {
+      Send(desk->CheckNow(DeskRequestOf(request), FormValue(request, "csrf"), LanguageOf(request)), &response);
+    });
+    server.Post("/desk/runs/([^/]+)/publish", [this](const Request& request, Response& response) {
+      Send(desk->Publish(DeskRequestOf(request), request.matches[1].str(), FormValue(request, "csrf"),
+                         LanguageOf(request)),
+           &response);
+    });
+    server.Get("/desk/runs/([^/]+)/([^/]+)", [this](const Request& request, Response& response) {
+      Send(desk->RunFile(DeskRequestOf(request), request.matches[1].str(), request.matches[2].str(),
+                         LanguageOf(request)),
+           &response);
+    });
+    server.Get("/results", [this](const Request& request, Response& response) {
+      Send(desk->Published("", LanguageOf(request)), &response);
+    });
+    server.Get("/results/([^/]*)", [this](const Request& request, Response& response) {
+      Send(desk->Published(request.matches[1].str(), LanguageOf(request)), &response);
     });
     server.Get("/desk/original/([^/]+)", [this](const Request& request, Response& response) {
       Send(desk->Original(DeskRequestOf(request), request.matches[1].str(), LanguageOf(request)), &response);

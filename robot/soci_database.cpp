@@ -72,6 +72,25 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " change TEXT NOT NULL,"
         " reason TEXT NOT NULL,"
         " PRIMARY KEY (call, position))",
+        // The committee's cross-checks run from the desk, each with every
+        // file it made; one of them is published.
+        "CREATE TABLE check_runs ("
+        " run_id TEXT PRIMARY KEY,"
+        " started_utc TEXT NOT NULL,"
+        " finished_utc TEXT NOT NULL,"
+        " member TEXT NOT NULL,"
+        " options TEXT NOT NULL,"
+        " logs INTEGER NOT NULL)",
+        "CREATE TABLE check_run_files ("
+        " run_id TEXT NOT NULL REFERENCES check_runs (run_id),"
+        " name TEXT NOT NULL,"
+        " bytes_base64 TEXT NOT NULL,"
+        " PRIMARY KEY (run_id, name))",
+        "CREATE TABLE publication ("
+        " slot INTEGER PRIMARY KEY,"
+        " run_id TEXT NOT NULL REFERENCES check_runs (run_id),"
+        " published_utc TEXT NOT NULL,"
+        " member TEXT NOT NULL)",
     },
 };
 

@@ -17,7 +17,9 @@
 #include "robot/entry_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
+#include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
+#include "robot/run_store.h"
 #include "robot/robot_server.h"
 #include "robot/robot_site.h"
 #include "velmora_version.h"
@@ -215,11 +217,13 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   std::unique_ptr<EntryStore> store;
   std::unique_ptr<MemberStore> members;
   std::unique_ptr<RulingStore> rulings;
+  std::unique_ptr<RunStore> runs;
   try {
     store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
     // The desk's few requests share two connections each.
     members = MemberStore::Open(database, 2);
     rulings = RulingStore::Open(database, 2);
+    runs = RunStore::Open(database, 2);
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
@@ -229,7 +233,11 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); });
   SignInLimiter limiter;
-  const DeskSite desk(site, *store, *members, *rulings, limiter);
+  CheckOptions checkOptions;
+  checkOptions.period = settings.period;
+  DeskChecker checker(*store, *rulings, *runs, countries, checkOptions, settings.digitalMode,
+                      [&os = context.os] { return os.UtcNow(); });
+  const DeskSite desk(site, *store, *members, *rulings, *runs, checker, limiter);
   RobotServer server(site, {.threads = command.threads}, &desk);
   const std::optional<int> bound = server.Bind(host, port);
   if (!bound) {

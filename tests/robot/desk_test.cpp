@@ -8,13 +8,18 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <tuple>
 #include <vector>
 
+#include "contest/text_encoding.h"
+#include "logs/log_file.h"
+#include "reports/check_output.h"
 #include "robot/desk_site.h"
+#include "robot/entry_export.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
 #include "robot/robot_server.h"
@@ -22,11 +27,14 @@
 #include "robot/robot_site.h"
 #include "robot/sha256.h"
 #include "simulation/installed_countries.h"
+#include "simulation/simulated_contest.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {
 namespace {
 
+using testing::ScratchFolder;
 using testing::TestDatabase;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -118,6 +126,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     store_ = EntryStore::Open(database_->address(), 4);
     members_ = MemberStore::Open(database_->address(), 4);
     rulings_ = RulingStore::Open(database_->address(), 2);
+    runs_ = RunStore::Open(database_->address(), 2);
     ASSERT_TRUE(members_->AddMember("ivan", HashPassword("the committee's secret"), "2012-03-01 10:00:00"));
     RobotSettings settings;
     settings.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
@@ -127,7 +136,11 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     now_ = DateTime::FromCivil(2012, 3, 10, 9, 0, 0).days;
     site_ = std::make_unique<RobotSite>(settings, *store_, testing::InstalledCountries(), nullptr,
                                         [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, limiter_);
+    CheckOptions options;
+    options.period = settings.period;
+    checker_ = std::make_unique<DeskChecker>(*store_, *rulings_, *runs_, testing::InstalledCountries(), options,
+                                             "BPSK31", [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
+    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, *runs_, *checker_, limiter_);
     server_ = std::make_unique<RobotServer>(*site_, ServerLimits{.threads = 4}, desk_.get());
     const std::optional<int> port = server_->Bind("127.0.0.1", 0);
     ASSERT_TRUE(port);
@@ -181,6 +194,8 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   std::unique_ptr<EntryStore> store_;
   std::unique_ptr<MemberStore> members_;
   std::unique_ptr<RulingStore> rulings_;
+  std::unique_ptr<RunStore> runs_;
+  std::unique_ptr<DeskChecker> checker_;
   SignInLimiter limiter_;
   std::atomic<double> now_{0.0};
   std::unique_ptr<RobotSite> site_;
@@ -375,6 +390,89 @@ TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
   EXPECT_TRUE(Has(page, "mixed modes in the log: &lt;script&gt;alert(1)&lt;/script&gt;"));
   EXPECT_FALSE(Has(page, "<script>alert(1)"));
   EXPECT_TRUE(Has(page, "id=\"trail\""));
+}
+
+// "Check now" over the stored entries gives what `velmora check` gives on
+// the exported logs; publishing makes a run's pages public, and a later run
+// changes nothing published until it is published itself.
+TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
+  const testing::SimulatedContest contest = testing::SimulateContest({.stations = 24, .qsos = 1200, .seed = 2012, .rates = {}});
+  std::size_t stored = 0;
+  for (const testing::SimulatedLog& log : contest.logs) {
+    Submission submission;
+    submission.file = log.text;
+    submission.fileName = log.file;
+    submission.category = "A-CW";
+    const SubmissionCheck check = site_->Check(submission);
+    if (!check.Accepted()) continue;
+    store_->Store(check.entry, "2012-03-10 08:30:00");
+    ++stored;
+  }
+  ASSERT_GT(stored, 15u);
+  const auto [token, csrf] = Session();
+  auto post = [&, token = token](const std::string& path, const std::string& form_csrf) {
+    return client_->Post(path, WithCookie(token), httplib::Params{{"csrf", form_csrf}});
+  };
+  auto runAndWait = [&, csrf = csrf]() {
+    EXPECT_EQ(post("/desk/check", csrf)->status, 303);
+    for (int waited = 0; waited < 600 && checker_->Progress().running; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const CheckProgress done = checker_->Progress();
+    EXPECT_FALSE(done.running);
+    EXPECT_EQ(done.error, "");
+    return done.runId;
+  };
+  EXPECT_EQ(client_->Get("/results/index.html")->status, 404) << "nothing published yet";
+  EXPECT_EQ(post("/desk/check", "")->status, 403);
+  EXPECT_EQ(client_->Post("/desk/check", httplib::Params{{"csrf", csrf}})->status, 401);
+  EXPECT_TRUE(runs_->Runs().empty()) << "a refused start ran a check";
+
+  const std::string first = runAndWait();
+  // What velmora check says of the same entries written out.
+  ScratchFolder scratch;
+  ExportEntries(*store_, *rulings_, (scratch.path() / "out").string());
+  std::vector<CheckEntry> logs;
+  for (const auto& file : std::filesystem::directory_iterator(scratch.path() / "out" / "logs")) {
+    std::ifstream in(file.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    LogFile log = ReadLog(bytes.str(), {"BPSK31", TextEncoding::kCp1251});
+    if (log.format != LogFormat::kUnknown) logs.push_back({file.path().filename().string(), std::move(log)});
+  }
+  CheckOptions options;
+  options.period = site_->settings().period;
+  const std::string expected = ResultsCsv(CheckContest(std::move(logs), testing::InstalledCountries(), options));
+  EXPECT_EQ(runs_->File(first, "results.csv"), expected);
+  EXPECT_NE(runs_->File(first, "not-checked.txt")->find("RA1AA.log"), std::string::npos) << "the stub is no log";
+
+  const std::string page = client_->Get("/desk/runs/" + first + "/index.html", WithCookie(token))->body;
+  EXPECT_TRUE(Has(page, "<html")) << page.substr(0, 200);
+  EXPECT_EQ(client_->Get("/desk/runs/" + first + "/index.html")->status, 401);
+  EXPECT_EQ(post("/desk/runs/" + first + "/publish", "")->status, 403);
+  EXPECT_EQ(client_->Get("/results/index.html")->status, 404);
+  EXPECT_EQ(post("/desk/runs/" + first + "/publish", csrf)->status, 303);
+
+  const httplib::Result root = client_->Get("/results");
+  EXPECT_EQ(root->status, 303);
+  EXPECT_EQ(root->get_header_value("Location"), "/results/index.html");
+  const httplib::Result published = client_->Get("/results/index.html");
+  ASSERT_TRUE(published);
+  EXPECT_EQ(published->status, 200);
+  EXPECT_EQ(published->body, page);
+  EXPECT_EQ(client_->Get("/results/results.csv")->body, expected);
+
+  // A call withdrawn and checked again: the public pages stay as published.
+  const std::string leaving = contest.logs.front().call;
+  rulings_->Change(leaving, {RulingKind::kWithdraw, ""}, "ivan", "withdrawn by the entrant", "2012-03-11 10:00:00");
+  now_ = now_.load() + 1.0 / 24;
+  const std::string second = runAndWait();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(client_->Get("/results/results.csv")->body, expected);
+  EXPECT_NE(runs_->File(second, "results.csv"), expected);
+  EXPECT_EQ(post("/desk/runs/" + second + "/publish", csrf)->status, 303);
+  EXPECT_EQ(client_->Get("/results/results.csv")->body, runs_->File(second, "results.csv"));
+  EXPECT_EQ(client_->Get("/results/nothing-such.html")->status, 404);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, DeskServerTest,

@@ -814,6 +814,11 @@ class CommitteeDesk(unittest.TestCase):
                                 cls.MEMBER], input=(cls.PASSWORD + "\n").encode(), capture_output=True, timeout=60)
         assert added.returncode == 0, added.stderr.decode()
         cls.robot = Robot("desk", OPEN_UNTIL)
+        # A simulated contest of 20 stations, uploaded as entrants would.
+        logs = ARGS.work / "desk-contest"
+        run(ARGS.simulator, logs, 20, 1000, 11)
+        run(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "submit-logs.py",
+            f"http://127.0.0.1:{cls.robot.port}/", *sorted(logs.iterdir()), "--category", "A-MIX", "--quiet")
         cls.browser = chromium()
         cls.addClassCleanup(cls.browser.quit)
         cls.downloads = ARGS.work / "desk-downloads"
@@ -875,6 +880,18 @@ class CommitteeDesk(unittest.TestCase):
         versions = self.browser.find_elements(By.CSS_SELECTOR, "#versions tbody tr td")
         self.assertEqual(versions[2].text, "A-CW", "the stored version keeps its category")
 
+        # The cross-check from the desk, followed until done, then published.
+        self.follow(self.browser.find_element(By.ID, "checks"))
+        self.assertEqual(self.heading(), "VELMORA: checks and results")
+        self.follow(self.browser.find_element(By.ID, "check-now"))
+        # The page reloads itself while the check runs.
+        WebDriverWait(self.browser, 120).until(lambda b: b.find_elements(By.CSS_SELECTOR, "a.results"))
+        self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
+        self.assertIn("/results/", self.text("published"))
+        self.open("/desk/runs/" + self.browser.find_element(By.CSS_SELECTOR, "#runs td code").text + "/index.html")
+        desk_results = self.browser.find_element(By.TAG_NAME, "main").text
+        self.open("/desk/runs", "en")
+
         # The sign-out form with its token taken out, as a forged form would come.
         self.browser.execute_script("document.querySelector('input[name=csrf]').remove()")
         self.follow(self.browser.find_element(By.ID, "sign-out"))
@@ -885,6 +902,11 @@ class CommitteeDesk(unittest.TestCase):
         self.assertEqual(self.heading(), "VELMORA: вход для судейской коллегии")
         self.open("/desk", "en")
         self.assertEqual(self.text("message"), "This page is for the contest committee: sign in first.")
+
+        # A visitor, signed out, reads the published results.
+        self.open("/results")
+        self.assertEqual(self.browser.find_element(By.TAG_NAME, "main").text, desk_results)
+        self.assertIn("UA3XYZ", desk_results)
 
 
 class ThroughNginx(unittest.TestCase):
@@ -967,6 +989,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--screenshots", type=pathlib.Path)
     parser.add_argument("--nginx", type=pathlib.Path)
+    parser.add_argument("--simulator", type=pathlib.Path, required=True)
     ARGS, rest = command_line(parser)
     if ARGS.nginx:
         ARGS.nginx = ARGS.nginx.resolve()
