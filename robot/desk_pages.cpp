@@ -25,7 +25,8 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
   return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
          LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <a href=\"/desk/runs" +
-         LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <span id=\"member\">" +
+         LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <a href=\"/desk/late" +
+         LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <span id=\"member\">" +
          EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
@@ -141,6 +142,32 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
     page += "</td></tr>\n";
   }
   page += "</tbody></table></div>\n";
+  return page + RobotPageEnd(language);
+}
+
+std::string LatePage(const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const RobotTexts& robot = RobotTextsOf(language);
+  std::string page = RobotPageStart(words.lateTitle, language, "/desk/late") + DeskBar(session, language);
+  page += Paragraph(words.lateIntro);
+  page += "<form method=\"post\" action=\"/desk/late\" enctype=\"multipart/form-data\" accept-charset=\"utf-8\">" +
+          CsrfField(session, language) + "\n";
+  page += "<label for=\"log\">" + EscapeHtml(robot.logFile) + "</label><input type=\"file\" id=\"log\" name=\"log\">\n";
+  auto field = [](const char* name, const char* label) {
+    return std::string("<label for=\"") + name + "\">" + EscapeHtml(label) + "</label><input type=\"text\" id=\"" + name +
+           "\" name=\"" + name + "\" maxlength=\"200\">\n";
+  };
+  page += field("call", robot.call);
+  page += "<label for=\"category\">" + EscapeHtml(robot.category) + "</label><select id=\"category\" name=\"category\">";
+  page += "<option value=\"\">" + EscapeHtml(robot.categoryFromHeader) + "</option>";
+  for (const char* category : kEntryCategories) page += "<option>" + EscapeHtml(category) + "</option>";
+  page += "</select>\n" + field("name", robot.name) + field("email", robot.email);
+  page += "<label for=\"as\">" + EscapeHtml(words.acceptAs) + "</label><select id=\"as\" name=\"as\"><option value=\"check-log\">" +
+          EscapeHtml(words.asCheckLog) + "</option><option value=\"full-entry\">" + EscapeHtml(words.asFullEntry) +
+          "</option></select>\n";
+  page += "<label for=\"reason\">" + EscapeHtml(words.reason) +
+          "</label><input type=\"text\" id=\"reason\" name=\"reason\" maxlength=\"500\" required>\n";
+  page += "<button type=\"submit\" id=\"accept-late\">" + EscapeHtml(words.acceptLate) + "</button>\n</form>\n";
   return page + RobotPageEnd(language);
 }
 

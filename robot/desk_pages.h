@@ -40,6 +40,9 @@ std::string StatusText(const Ruling& ruling, PageLanguage language);
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
                      PageLanguage language);
 
+// The form that takes a late log for the committee.
+std::string LatePage(const DeskSession& session, PageLanguage language);
+
 // A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
 std::string PercentEncodedSegment(std::string_view text);
 

@@ -48,6 +48,16 @@ std::string ExtensionOf(std::string_view fileName, std::string_view format) {
   return ".log";
 }
 
+// A change's reason: one line of 1 to 500 bytes, trimmed; nothing when it is none.
+std::optional<std::string> ReasonOf(std::string_view text) {
+  const std::string reason(Trimmed(text, " \t"));
+  const bool oneLine = std::none_of(reason.begin(), reason.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+  });
+  if (reason.empty() || reason.size() > 500 || !oneLine) return std::nullopt;
+  return reason;
+}
+
 }  // namespace
 
 DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
@@ -164,12 +174,9 @@ Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const
   if (form.action == "reinstate") change = RulingChange{RulingKind::kReinstate, ""};
   if (!change) return refused(words.unknownChange);
   if (change->kind == RulingKind::kCategory && !category) return refused(words.unknownCategory);
-  const std::string reason(Trimmed(form.reason, " \t"));
-  const bool oneLine = std::none_of(reason.begin(), reason.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
-  if (reason.empty() || reason.size() > 500 || !oneLine) return refused(words.needsReason);
-  if (!rulings_.Change(std::string(call), *change, session.member, reason, Second(site_.Now()))) {
+  const std::optional<std::string> reason = ReasonOf(form.reason);
+  if (!reason) return refused(words.needsReason);
+  if (!rulings_.Change(std::string(call), *change, session.member, *reason, Second(site_.Now()))) {
     return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
             {}};
   }
@@ -259,6 +266,32 @@ Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, std
     return site_.NotFound(Reply::kPage, language);
   }
   return SeeOther("/desk/runs" + LanguageQuery(language));
+}
+
+Answer DeskSite::LateForm(const DeskRequest& request, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  return {200, kHtml, LatePage(*session, language), "", {}};
+}
+
+Answer DeskSite::AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
+                            std::string_view reasonText, std::string_view csrfToken, PageLanguage language) const {
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
+  const DeskTexts& words = DeskTextsOf(language);
+  const std::optional<std::string> reason = ReasonOf(reasonText);
+  if (as != "check-log" && as != "full-entry") {
+    return {400, kHtml, MessagePage(words.badChangeTitle, words.unknownChange, language), "", {}};
+  }
+  if (!reason) return {400, kHtml, MessagePage(words.badChangeTitle, words.needsReason, language), "", {}};
+  const SubmissionCheck check = site_.Check(submission);
+  if (!check.Accepted()) return {422, kHtml, CheckPage(check, std::nullopt, {}, language), "", {}};
+  const StoredEntry stored = entries_.Store(check.entry, Second(site_.Now()));
+  const RulingChange change{as == "check-log" ? RulingKind::kCheckLog : RulingKind::kFullEntry, ""};
+  rulings_.Change(stored.call, change, session.member,
+                  std::string(words.lateReason) + ", version " + std::to_string(stored.version) + ": " + *reason,
+                  Second(site_.Now()));
+  return SeeOther("/desk/entry/" + PercentEncodedSegment(stored.call) + LanguageQuery(language));
 }
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {

@@ -70,6 +70,14 @@ class DeskSite {
                  PageLanguage language) const;
   Answer Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
                  PageLanguage language) const;
+  // A late log accepted by the committee: checked as an upload, stored as
+  // the call's next version whatever the deadline, and marked a check log
+  // or a full entry with the reason in the trail. `as`: "check-log" or
+  // "full-entry".
+  Answer LateForm(const DeskRequest& request, PageLanguage language) const;
+  Answer AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
+                    std::string_view reason, std::string_view csrfToken, PageLanguage language) const;
+
   // The published run's files, for everyone: "" is its results page.
   Answer Published(std::string_view name, PageLanguage language) const;
 

@@ -79,6 +79,15 @@ constexpr DeskTexts kEnglish = {
     .noResultsTitle = "VELMORA: no results yet",
     .noResults = "The committee has not published results yet.",
     .runTitle = "VELMORA: check {1}",
+    .lateLog = "Accept a late log",
+    .lateTitle = "VELMORA: accept a late log",
+    .lateIntro = "A log that came after the deadline, accepted by the committee: it is checked and stored as the "
+                 "next version of its call, like an upload, and the decision goes into the call's trail.",
+    .acceptAs = "Accept it as",
+    .asCheckLog = "a check log",
+    .asFullEntry = "a full entry",
+    .acceptLate = "Accept the late log",
+    .lateReason = "late log",
 };
 
 constexpr DeskTexts kRussian = {
@@ -157,6 +166,15 @@ constexpr DeskTexts kRussian = {
     .noResultsTitle = "VELMORA: результатов пока нет",
     .noResults = "Судейская коллегия ещё не опубликовала результаты.",
     .runTitle = "VELMORA: проверка {1}",
+    .lateLog = "Принять опоздавший отчёт",
+    .lateTitle = "VELMORA: приём опоздавшего отчёта",
+    .lateIntro = "Отчёт, пришедший после срока и принятый коллегией: он проверяется и сохраняется как следующая "
+                 "версия своего позывного, как при отправке через форму, а решение записывается в журнал.",
+    .acceptAs = "Принять как",
+    .asCheckLog = "контрольный отчёт",
+    .asFullEntry = "полноправного участника",
+    .acceptLate = "Принять отчёт",
+    .lateReason = "опоздавший отчёт",
 };
 
 }  // namespace

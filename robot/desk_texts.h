@@ -40,6 +40,8 @@ struct DeskTexts {
   const char* busyTitle, *busy;
   const char* noResultsTitle, *noResults;
   const char* runTitle;         // {1} the run
+  // Late logs.
+  const char* lateLog, *lateTitle, *lateIntro, *acceptAs, *asCheckLog, *asFullEntry, *acceptLate, *lateReason;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

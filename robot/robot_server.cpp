@@ -31,6 +31,7 @@ const Route kRoutes[] = {
     {std::regex("/desk/sign-out"), "POST"},
     {std::regex("/desk/entry/.+/change"), "POST"},
     {std::regex("/desk/check"), "POST"},
+    {std::regex("/desk/late"), "GET, HEAD, POST"},
     {std::regex("/desk/runs"), "GET, HEAD"},
     {std::regex("/desk/runs/[^/]+/publish"), "POST"},
     {std::regex("/desk/runs/[^/]+/[^/]+"), "GET, HEAD"},
@@ -52,6 +53,24 @@ void Send(const Answer& answer, httplib::Response* response) {
 // A form field's value, or "".
 std::string Field(const httplib::Request& request, const char* name) {
   return request.has_file(name) ? request.get_file_value(name).content : "";
+}
+
+// The log and the station fields of a multipart form.
+Submission SubmissionOf(const httplib::Request& request) {
+  Submission submission;
+  if (request.has_file("log")) {
+    const httplib::MultipartFormData& file = request.get_file_value("log");
+    submission.file = file.content;
+    submission.fileName = file.filename;
+  }
+  submission.pasted = Field(request, "pasted");
+  submission.call = Field(request, "call");
+  submission.category = Field(request, "category");
+  submission.name = Field(request, "name");
+  submission.email = Field(request, "email");
+  submission.club = Field(request, "club");
+  submission.operators = Field(request, "operators");
+  return submission;
 }
 
 // A field of a form sent either way (urlencoded or multipart), or "".
@@ -151,19 +170,7 @@ struct RobotServer::Impl {
       Send(site.BadRequest("the action must be \"submit\" or \"check\"", reply, language), &response);
       return;
     }
-    Submission submission;
-    if (request.has_file("log")) {
-      const httplib::MultipartFormData& file = request.get_file_value("log");
-      submission.file = file.content;
-      submission.fileName = file.filename;
-    }
-    submission.pasted = Field(request, "pasted");
-    submission.call = Field(request, "call");
-    submission.category = Field(request, "category");
-    submission.name = Field(request, "name");
-    submission.email = Field(request, "email");
-    submission.club = Field(request, "club");
-    submission.operators = Field(request, "operators");
+    const Submission submission = SubmissionOf(request);
     Send(site.Submit(submission, action == "check" ? SubmitAction::kCheckOnly : SubmitAction::kStore, reply, language),
          &response);
   }
@@ -192,6 +199,14 @@ struct RobotServer::Impl {
       const DeskChangeForm form{FormValue(request, "csrf"), FormValue(request, "action"), FormValue(request, "category"),
                                 FormValue(request, "reason")};
       Send(desk->Change(DeskRequestOf(request), request.matches[1].str(), form, LanguageOf(request)), &response);
+    });
+    server.Get("/desk/late", [this](const Request& request, Response& response) {
+      Send(desk->LateForm(DeskRequestOf(request), LanguageOf(request)), &response);
+    });
+    server.Post("/desk/late", [this](const Request& request, Response& response) {
+      Send(desk->AcceptLate(DeskRequestOf(request), SubmissionOf(request), Field(request, "as"),
+                            Field(request, "reason"), Field(request, "csrf"), LanguageOf(request)),
+           &response);
     });
     server.Get("/desk/runs", [this](const Request& request, Response& response) {
       Send(desk->Runs(DeskRequestOf(request), LanguageOf(request)), &response);

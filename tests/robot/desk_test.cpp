@@ -215,7 +215,7 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
   ASSERT_EQ(csrf.size(), 64u);
   const std::string code = stored_.receiptCode;
   const std::vector<std::string> pages = {"/desk", "/desk?q=RA1", "/desk/entry/RA1AA", "/desk/original/" + code,
-                                          "/desk/cabrillo/" + code};
+                                          "/desk/cabrillo/" + code, "/desk/runs"};
   const std::string made = std::string(64, 'a');
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
@@ -249,6 +249,11 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
     EXPECT_EQ(client_->Post("/desk/entry/RA1AA/change", headers, form)->status, status);
   }
   EXPECT_TRUE(rulings_->Trail("RA1AA").empty());
+  // Starting a check: the same.
+  EXPECT_EQ(client_->Post("/desk/check", httplib::Params{{"csrf", csrf}})->status, 401);
+  EXPECT_EQ(client_->Post("/desk/check", WithCookie(token), httplib::Params{{"csrf", made}})->status, 403);
+  EXPECT_FALSE(checker_->Progress().running);
+  EXPECT_TRUE(runs_->Runs().empty());
   EXPECT_FALSE(rulings_->RulingOf("RA1AA").withdrawn);
   EXPECT_EQ(client_->Get("/desk", WithCookie(token))->status, 200) << "a refused sign-out ended the session";
 
@@ -390,6 +395,50 @@ TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
   EXPECT_TRUE(Has(page, "mixed modes in the log: &lt;script&gt;alert(1)&lt;/script&gt;"));
   EXPECT_FALSE(Has(page, "<script>alert(1)"));
   EXPECT_TRUE(Has(page, "id=\"trail\""));
+}
+
+// After the deadline the form refuses an upload; the committee accepts the
+// late log from the desk, as a check log or a full entry, with its reason.
+TEST_P(DeskServerTest, TheCommitteeAcceptsALateLogWithItsReason) {
+  now_ = DateTime::FromCivil(2012, 3, 21, 9, 0, 0).days;  // the deadline was the 20th
+  const auto [token, csrf] = Session();
+  std::ifstream in(VELMORA_EXAMPLE_LOG, std::ios::binary);
+  std::ostringstream example;
+  example << in.rdbuf();
+  const httplib::MultipartFormDataItems upload = {{"log", example.str(), "UA3XYZ.adi", "application/octet-stream"},
+                                                  {"category", "A-CW", "", ""}};
+  EXPECT_EQ(client_->Post("/submit.json", upload)->status, 403) << "the form is closed";
+
+  auto late = [&, token = token](const std::string& form_csrf, const std::string& as, const std::string& reason) {
+    httplib::MultipartFormDataItems form = upload;
+    form.push_back({"csrf", form_csrf, "", ""});
+    form.push_back({"as", as, "", ""});
+    form.push_back({"reason", reason, "", ""});
+    return client_->Post("/desk/late", WithCookie(token), form);
+  };
+  EXPECT_EQ(late("", "check-log", "mailed on time")->status, 403);
+  EXPECT_EQ(late(csrf, "check-log", "")->status, 400);
+  EXPECT_EQ(late(csrf, "winner", "mailed on time")->status, 400);
+  EXPECT_EQ(client_->Post("/desk/late", upload)->status, 401);
+  EXPECT_TRUE(store_->Versions("UA3XYZ").empty()) << "a refused late log was stored";
+
+  const httplib::Result accepted = late(csrf, "check-log", "the robot was down on the 20th");
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 303);
+  EXPECT_EQ(accepted->get_header_value("Location"), "/desk/entry/UA3XYZ?lang=en");
+  const std::vector<StoredEntry> versions = store_->Versions("UA3XYZ");
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_EQ(store_->OriginalBytes(versions[0].receiptCode), example.str());
+  EXPECT_TRUE(rulings_->RulingOf("UA3XYZ").checkLog);
+  const std::vector<AuditRecord> trail = rulings_->Trail("UA3XYZ");
+  ASSERT_EQ(trail.size(), 1u);
+  EXPECT_EQ(trail[0].change, "marked a check log");
+  EXPECT_EQ(trail[0].reason, "late log, version 1: the robot was down on the 20th");
+  // A broken late log shows its check and stores nothing.
+  httplib::MultipartFormDataItems broken = {{"log", "not a log at all", "x.adi", ""}, {"csrf", csrf, "", ""},
+                                            {"as", "full-entry", "", ""}, {"reason", "r", "", ""}};
+  EXPECT_EQ(client_->Post("/desk/late", WithCookie(token), broken)->status, 422);
+  EXPECT_EQ(store_->Latest().size(), 2u);
 }
 
 // "Check now" over the stored entries gives what `velmora check` gives on
