@@ -416,7 +416,7 @@ TEST_P(DeskServerTest, TheCommitteeAcceptsALateLogWithItsReason) {
     form.push_back({"reason", reason, "", ""});
     return client_->Post("/desk/late", WithCookie(token), form);
   };
-  EXPECT_EQ(late("", "check-log", "mailed on time")->status, 403);
+  EXPECT_EQ(late("", "check-log", "mailed on time")->status, 403) << late("", "check-log", "x")->body;
   EXPECT_EQ(late(csrf, "check-log", "")->status, 400);
   EXPECT_EQ(late(csrf, "winner", "mailed on time")->status, 400);
   EXPECT_EQ(client_->Post("/desk/late", upload)->status, 401);
