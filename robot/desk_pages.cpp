@@ -32,7 +32,7 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
 }
 
 std::string EntryPath(std::string_view call, PageLanguage language) {
-  return "/desk/entry/" + EscapeHtml(PercentEncodedSegment(call)) + LanguageQuery(language);
+  return "/desk/entry/" + EscapeHtml(UrlPathOf(call)) + LanguageQuery(language);
 }
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -50,7 +50,7 @@ std::string ChangeForms(const StoredEntry& latest, const Ruling& ruling, const D
   const DeskTexts& words = DeskTextsOf(language);
   const RobotTexts& robot = RobotTextsOf(language);
   const std::string category = ruling.category.empty() ? latest.category : ruling.category;
-  const std::string action = "/desk/entry/" + EscapeHtml(PercentEncodedSegment(latest.call)) + "/change";
+  const std::string action = "/desk/entry/" + EscapeHtml(UrlPathOf(latest.call)) + "/change";
   std::string html = SectionStart(words.changes) + "<dl class=\"key\" id=\"ruling\">\n";
   html += KeyFact(robot.category, "ruling-category",
                   category + (ruling.category.empty() ? std::string(" (") + words.asEntered + ")" : ""));
@@ -87,23 +87,6 @@ std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage langu
 
 }  // namespace
 
-std::string PercentEncodedSegment(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 15];
-    }
-  }
-  return encoded;
-}
-
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
                      PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
@@ -127,7 +110,7 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
   page += "<div class=\"scroll\"><table id=\"runs\">\n" +
           HeadRow({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""});
   for (const CheckRun& run : runs) {
-    const std::string base = "/desk/runs/" + EscapeHtml(PercentEncodedSegment(run.runId)) + "/";
+    const std::string base = "/desk/runs/" + EscapeHtml(UrlPathOf(run.runId)) + "/";
     page += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code>" + EscapeHtml(run.runId) +
             "</code></td>" + Cell(run.startedUtc) + Cell(run.finishedUtc) + Cell(run.member) + NumberCell(run.logs) +
             "<td class=\"wrap\">" + EscapeHtml(run.options) + "</td><td><a class=\"results\" href=\"" + base +
@@ -239,7 +222,7 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ru
   const RobotTexts& robot = RobotTextsOf(language);
   const StoredEntry& latest = versions.back();
   std::string page = RobotPageStart(FillIn(words.entryTitle, {latest.call}), language, "/desk/entry/" +
-                                    PercentEncodedSegment(latest.call)) + DeskBar(session, language);
+                                    UrlPathOf(latest.call)) + DeskBar(session, language);
   page += SectionStart(FillIn(robot.versionsOf, {latest.call}));
   page += "<div class=\"scroll\"><table id=\"versions\">\n" +
           HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
@@ -256,16 +239,7 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ru
   page += ChangeForms(latest, ruling, session, language) + TrailTable(trail, language);
   page += SectionStart(words.latestCheck);
   page += "<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(latestCheck.summaryText) + "</pre></div>\n";
-  if (latestCheck.warnings.empty()) {
-    page += Paragraph(robot.noWarnings, " id=\"no-warnings\"");
-  } else {
-    page += "<div class=\"scroll\"><table id=\"warnings\">\n" + HeadRow({robot.where, robot.what, robot.line});
-    for (const CheckNote& note : latestCheck.warnings) {
-      page += "<tr>" + Cell(note.where) + "<td class=\"wrap\">" + EscapeHtml(note.what) +
-              "</td><td><code class=\"line\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
-    }
-    page += "</tbody></table></div>\n";
-  }
+  page += WarningsList(latestCheck.warnings, language);
   page += "</section>\n";
   return page + RobotPageEnd(language);
 }

@@ -43,9 +43,6 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
 // The form that takes a late log for the committee.
 std::string LatePage(const DeskSession& session, PageLanguage language);
 
-// A call as one segment of an address: "UA3XYZ/P" as "UA3XYZ%2FP".
-std::string PercentEncodedSegment(std::string_view text);
-
 // The address of a version's original bytes and of its Cabrillo entry.
 std::string OriginalPath(std::string_view receiptCode);
 std::string EntryFilePath(std::string_view receiptCode);

@@ -6,6 +6,7 @@
 
 #include "contest/ascii.h"
 #include "contest/entry_categories.h"
+#include "reports/html_text.h"
 #include "reports/page_texts.h"
 #include "reports/results_page.h"
 #include "robot/desk_pages.h"
@@ -181,7 +182,7 @@ Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const
             {}};
   }
   Answer done{303, kHtml, "", "", {}};
-  done.headers.emplace_back("Location", "/desk/entry/" + PercentEncodedSegment(call) + LanguageQuery(language));
+  done.headers.emplace_back("Location", "/desk/entry/" + UrlPathOf(call) + LanguageQuery(language));
   return done;
 }
 
@@ -291,7 +292,7 @@ Answer DeskSite::AcceptLate(const DeskRequest& request, const Submission& submis
   rulings_.Change(stored.call, change, session.member,
                   std::string(words.lateReason) + ", version " + std::to_string(stored.version) + ": " + *reason,
                   Second(site_.Now()));
-  return SeeOther("/desk/entry/" + PercentEncodedSegment(stored.call) + LanguageQuery(language));
+  return SeeOther("/desk/entry/" + UrlPathOf(stored.call) + LanguageQuery(language));
 }
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {

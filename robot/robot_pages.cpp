@@ -88,6 +88,17 @@ std::string VersionsTable(const std::vector<StoredEntry>& versions, PageLanguage
 
 }  // namespace
 
+std::string WarningsList(const std::vector<CheckNote>& warnings, PageLanguage language) {
+  const RobotTexts& words = RobotTextsOf(language);
+  if (warnings.empty()) return Paragraph(words.noWarnings, " id=\"no-warnings\"");
+  std::string html = "<div class=\"scroll\"><table id=\"warnings\">\n" + HeadRow({words.where, words.what, words.line});
+  for (const CheckNote& note : warnings) {
+    html += "<tr>" + Cell(note.where) + "<td class=\"wrap\">" + EscapeHtml(note.what) +
+            "</td><td><code class=\"line\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
+  }
+  return html + "</tbody></table></div>\n";
+}
+
 std::string ReceiptPath(std::string_view receiptCode) { return "/receipt/" + EscapeHtml(receiptCode); }
 
 std::string FormPage(const FormState& state, PageLanguage language) {
@@ -162,17 +173,7 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
       for (const auto& [tag, value] : check.header) page += "<tr>" + Cell(tag) + "<td class=\"wrap\">" + EscapeHtml(value) + "</td></tr>\n";
       page += "</tbody></table></div>\n</section>\n";
     }
-    page += SectionStart(words.warnings);
-    if (check.warnings.empty()) {
-      page += Paragraph(words.noWarnings, " id=\"no-warnings\"");
-    } else {
-      page += "<div class=\"scroll\"><table id=\"warnings\">\n" + HeadRow({words.where, words.what, words.line});
-      for (const CheckNote& note : check.warnings) {
-        page += "<tr>" + Cell(note.where) + "<td class=\"wrap\">" + EscapeHtml(note.what) +
-                "</td><td><code class=\"line\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
-      }
-      page += "</tbody></table></div>\n";
-    }
+    page += SectionStart(words.warnings) + WarningsList(check.warnings, language);
     page += "</section>\n<details><summary>" + EscapeHtml(words.wholeReport) +
             "</summary><div class=\"scroll\"><pre id=\"report\">" + EscapeHtml(check.reportText) +
             "</pre></div></details>\n";

@@ -34,6 +34,10 @@ std::string LanguageQuery(PageLanguage language);
 std::string RobotPageStart(std::string_view title, PageLanguage language, std::string_view here);
 std::string RobotPageEnd(PageLanguage language);
 
+// The check's warnings, each with its place, what is wrong and the file's
+// own line; or the sentence that there are none.
+std::string WarningsList(const std::vector<CheckNote>& warnings, PageLanguage language);
+
 // The address of a receipt page.
 std::string ReceiptPath(std::string_view receiptCode);
 
