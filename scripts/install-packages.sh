@@ -10,12 +10,13 @@ set -euo pipefail
 # chromium, chromium-driver, python3-selenium: the web pages opened headless.
 # gcovr: the coverage figures of scripts/coverage.sh.
 # The submission robot: cpp-httplib, SOCI (whose headers need Boost's and
-# SQLite's), libpq, and PostgreSQL itself for the tests on that engine.
+# SQLite's), libpq, and PostgreSQL itself for the tests on that engine;
+# libsodium for the committee's passwords.
 # Its deployment as tested: nginx in front (openssl makes the test's
 # certificate), systemd's analyzer for the service unit.
 packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev gcovr pkg-config
           hamradio-files libcli11-dev nlohmann-json3-dev libpugixml-dev
-          libcpp-httplib-dev libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev postgresql
+          libcpp-httplib-dev libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libsodium-dev postgresql
           nginx openssl systemd
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick
