@@ -1,5 +1,6 @@
 #include "robot/desk_pages.h"
 
+#include "contest/ascii.h"
 #include "contest/entry_categories.h"
 #include "reports/html_page.h"
 #include "reports/html_text.h"
@@ -36,12 +37,7 @@ std::string EntryPath(std::string_view call, PageLanguage language) {
 }
 
 bool Contains(std::string_view text, std::string_view part) {
-  auto upper = [](std::string_view in) {
-    std::string out(in);
-    for (char& c : out) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    return out;
-  };
-  return upper(text).find(upper(part)) != std::string::npos;
+  return AsciiUpper(text).find(AsciiUpper(part)) != std::string::npos;
 }
 
 // The entry's ruling and the forms that change it, each with its reason.

@@ -59,6 +59,19 @@ std::optional<std::string> ReasonOf(std::string_view text) {
   return reason;
 }
 
+std::string ContentTypeOf(std::string_view name) {
+  if (name.ends_with(".html")) return "text/html; charset=utf-8";
+  if (name.ends_with(".csv")) return "text/csv; charset=utf-8";
+  if (name.ends_with(".json")) return "application/json; charset=utf-8";
+  return "text/plain; charset=utf-8";
+}
+
+Answer SeeOther(std::string location) {
+  Answer answer{303, kHtml, "", "", {}};
+  answer.headers.emplace_back("Location", std::move(location));
+  return answer;
+}
+
 }  // namespace
 
 DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
@@ -110,8 +123,7 @@ Answer DeskSite::SignIn(const DeskRequest& request, std::string_view name, std::
   const std::string token = RandomToken();
   const DateTime expires = HoursLater(site_.Now(), kSessionHours);
   members_.StartSession(Sha256Hex(token), {std::string(name), RandomToken()}, Second(site_.Now()), Second(expires));
-  Answer signedIn{303, kHtml, "", "", {}};
-  signedIn.headers.emplace_back("Location", "/desk" + LanguageQuery(language));
+  Answer signedIn = SeeOther("/desk" + LanguageQuery(language));
   signedIn.headers.emplace_back(
       "Set-Cookie", std::string(kSessionCookie) + "=" + token + "; Path=/desk; Max-Age=" +
                         std::to_string(kSessionHours * 3600) + "; HttpOnly; SameSite=Strict" +
@@ -123,8 +135,7 @@ Answer DeskSite::SignOut(const DeskRequest& request, std::string_view csrfToken,
   DeskSession session;
   if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
   members_.EndSession(Sha256Hex(request.sessionToken));
-  Answer out{303, kHtml, "", "", {}};
-  out.headers.emplace_back("Location", "/desk/sign-in" + LanguageQuery(language));
+  Answer out = SeeOther("/desk/sign-in" + LanguageQuery(language));
   out.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) +
                                              "=; Path=/desk; Max-Age=0; HttpOnly; SameSite=Strict" +
                                              (request.secure ? "; Secure" : ""));
@@ -181,9 +192,7 @@ Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const
     return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
             {}};
   }
-  Answer done{303, kHtml, "", "", {}};
-  done.headers.emplace_back("Location", "/desk/entry/" + UrlPathOf(call) + LanguageQuery(language));
-  return done;
+  return SeeOther("/desk/entry/" + UrlPathOf(call) + LanguageQuery(language));
 }
 
 Answer DeskSite::Download(const DeskRequest& request, std::string_view receiptCode, bool original,
@@ -210,26 +219,6 @@ Answer DeskSite::Original(const DeskRequest& request, std::string_view receiptCo
 Answer DeskSite::EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const {
   return Download(request, receiptCode, false, language);
 }
-
-}  // namespace velmora
-
-namespace velmora {
-namespace {
-
-std::string ContentTypeOf(std::string_view name) {
-  if (name.ends_with(".html")) return "text/html; charset=utf-8";
-  if (name.ends_with(".csv")) return "text/csv; charset=utf-8";
-  if (name.ends_with(".json")) return "application/json; charset=utf-8";
-  return "text/plain; charset=utf-8";
-}
-
-Answer SeeOther(std::string location) {
-  Answer answer{303, "text/html; charset=utf-8", "", "", {}};
-  answer.headers.emplace_back("Location", std::move(location));
-  return answer;
-}
-
-}  // namespace
 
 Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language) const {
   const std::optional<DeskSession> session = SessionOf(request);

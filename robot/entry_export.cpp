@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "contest/ascii.h"
 #include "robot/robot_json.h"
 #include "scoring/check.h"
 
@@ -19,12 +20,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 }
 
 bool StartsWithTag(std::string_view line, std::string_view tag) {
-  if (line.size() < tag.size()) return false;
-  for (std::size_t at = 0; at < tag.size(); ++at) {
-    const char c = line[at];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != tag[at]) return false;
-  }
-  return true;
+  return line.size() >= tag.size() && EqualsIgnoringCase(line.substr(0, tag.size()), tag);
 }
 
 }  // namespace
