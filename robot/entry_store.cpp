@@ -1,6 +1,5 @@
 #include "robot/entry_store.h"
 
-
 #include <mutex>
 
 #include "robot/base64.h"
@@ -78,6 +77,14 @@ class SociEntryStore final : public EntryStore {
         soci::use(stored.receiptCode), soci::use(stored.call), soci::use(stored.version), soci::use(stored.category),
         soci::use(stored.qsos), soci::use(stored.claimedScore), soci::use(stored.sha256), soci::use(stored.receivedUtc),
         soci::use(stored.fileName), soci::use(stored.logFormat), soci::use(entry.formKey), soci::use(stored.warnings);
+    if (!entry.mailTo.empty()) {
+      const std::string nothing;
+      sql << "INSERT INTO receipt_mails (receipt_code, address, language, state, attempts, queued_utc,"
+             " next_attempt_utc, last_error, sent_utc) VALUES (:code, :address, :language, 'waiting', 0, :queued,"
+             " :next, :error, :sent)",
+          soci::use(stored.receiptCode), soci::use(entry.mailTo), soci::use(entry.mailLanguage),
+          soci::use(receivedUtc), soci::use(receivedUtc), soci::use(nothing), soci::use(nothing);
+    }
     Step("row");
     sql << "UPDATE calls SET latest_version = :version WHERE call = :call", soci::use(stored.version), soci::use(call);
     Step("latest");

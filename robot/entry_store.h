@@ -47,6 +47,9 @@ struct NewEntry {
   std::string original;      // the bytes as received
   std::string cabrillo;      // the entry the committee checks (the original, or the one composed)
   std::string formKey;       // the same form sent again has the same key
+  // Where the receipt goes by e-mail, in which language ("en", "ru"); no
+  // mail when empty. Queued with the version, in its transaction.
+  std::string mailTo, mailLanguage;
 };
 
 // The engine behind a database address.
@@ -66,13 +69,14 @@ class EntryStore {
   virtual ~EntryStore() = default;
 
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   virtual int SchemaVersion() = 0;
 
   // Stores `entry` as the next version of its call in one transaction and
-  // returns its receipt once committed. When the call's latest version came
-  // from the same form (formKey), that version's receipt comes back and
-  // nothing is stored: a retry is not a new version.
+  // returns its receipt once committed, its receipt mail queued with it.
+  // When the call's latest version came from the same form (formKey), that
+  // version's receipt comes back and nothing is stored or queued: a retry is
+  // not a new version.
   virtual StoredEntry Store(const NewEntry& entry, const std::string& receivedUtc) = 0;
 
   virtual std::optional<StoredEntry> Receipt(const std::string& receiptCode) = 0;

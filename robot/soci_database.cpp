@@ -92,6 +92,22 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " published_utc TEXT NOT NULL,"
         " member TEXT NOT NULL)",
     },
+    {
+        // Receipts to send by e-mail, queued with their version and sent
+        // by a background sender that retries: a relay that is down never
+        // holds up or loses an upload.
+        "CREATE TABLE receipt_mails ("
+        " receipt_code TEXT PRIMARY KEY REFERENCES entries (receipt_code) DEFERRABLE INITIALLY DEFERRED,"
+        " address TEXT NOT NULL,"
+        " language TEXT NOT NULL,"
+        " state TEXT NOT NULL,"  // 'waiting', 'sent', 'failed'
+        " attempts INTEGER NOT NULL,"
+        " queued_utc TEXT NOT NULL,"
+        " next_attempt_utc TEXT NOT NULL,"
+        " last_error TEXT NOT NULL,"
+        " sent_utc TEXT NOT NULL)",
+        "CREATE INDEX receipt_mails_due ON receipt_mails (state, next_attempt_utc)",
+    },
 };
 
 }  // namespace

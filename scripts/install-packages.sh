@@ -14,10 +14,13 @@ set -euo pipefail
 # libsodium for the committee's passwords.
 # Its deployment as tested: nginx in front (openssl makes the test's
 # certificate), systemd's analyzer for the service unit.
+# Receipts by e-mail: libcurl's SMTP, and aiosmtpd as the relay the tests
+# send to.
 packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14-dev gcovr pkg-config
           hamradio-files libcli11-dev nlohmann-json3-dev libpugixml-dev
           libcpp-httplib-dev libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libsodium-dev postgresql
           nginx openssl systemd
+          libcurl4-openssl-dev python3-aiosmtpd
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick
           chromium chromium-driver python3-selenium "$@")
