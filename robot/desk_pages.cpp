@@ -27,7 +27,8 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
   return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
          LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <a href=\"/desk/runs" +
          LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <a href=\"/desk/late" +
-         LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <span id=\"member\">" +
+         LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <a href=\"/desk/mail" +
+         LanguageQuery(language) + "\" id=\"mail\">" + EscapeHtml(words.mail) + "</a> · <span id=\"member\">" +
          EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
@@ -82,6 +83,34 @@ std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage langu
 }
 
 }  // namespace
+
+std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
+                     PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const RobotTexts& robot = RobotTextsOf(language);
+  std::string page = RobotPageStart(words.mailTitle, language, "/desk/mail") + DeskBar(session, language);
+  page += Paragraph(words.mailIntro);
+  if (!mailOn) page += Paragraph(words.mailOff, " id=\"mail-off\" class=\"refused\"");
+  if (mails.empty()) return page + Paragraph(words.noMail, " id=\"no-mail\"") + RobotPageEnd(language);
+  page += "<div class=\"scroll\"><table id=\"mails\">\n" +
+          HeadRow({robot.call, robot.versionColumn, words.address, words.mailState, words.attempts, words.lastError,
+                   words.nextOrSent, ""});
+  for (const ReceiptMail& mail : mails) {
+    const char* state = mail.state == "sent" ? words.sent : mail.state == "failed" ? words.failed : words.waiting;
+    page += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
+            EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) + Cell(mail.address) + Cell(state) +
+            NumberCell(mail.attempts) + "<td class=\"wrap\">" + EscapeHtml(mail.lastError) + "</td>" +
+            Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "waiting" ? mail.nextAttemptUtc : "") + "<td>";
+    if (mail.state != "waiting") {
+      page += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.receiptCode)) +
+              "/send-again\">" + CsrfField(session, language) + "<button type=\"submit\" class=\"send-again\">" +
+              EscapeHtml(words.sendAgain) + "</button></form>";
+    }
+    page += "</td></tr>\n";
+  }
+  page += "</tbody></table></div>\n";
+  return page + RobotPageEnd(language);
+}
 
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
                      PageLanguage language) {

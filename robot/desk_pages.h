@@ -11,6 +11,7 @@
 
 #include "reports/page_texts.h"
 #include "robot/entry_store.h"
+#include "robot/mail_store.h"
 #include "robot/member_store.h"
 #include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
@@ -38,6 +39,11 @@ std::string StatusText(const Ruling& ruling, PageLanguage language);
 // The checks run from the desk, the one under way, and the forms that start
 // a check and publish one.
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
+                     PageLanguage language);
+
+// The receipts queued for e-mail and what became of each; `mailOn`: the
+// robot sends them (started with a relay).
+std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
                      PageLanguage language);
 
 // The form that takes a late log for the committee.

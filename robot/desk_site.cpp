@@ -75,8 +75,9 @@ Answer SeeOther(std::string location) {
 }  // namespace
 
 DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
-                   RunStore& runs, DeskChecker& checker, SignInLimiter& limiter)
-    : site_(site), entries_(entries), members_(members), rulings_(rulings), runs_(runs), checker_(checker),
+                   RunStore& runs, MailStore& mails, DeskChecker& checker, SignInLimiter& limiter)
+    : site_(site), entries_(entries), members_(members), rulings_(rulings), runs_(runs), mails_(mails),
+      checker_(checker),
       limiter_(limiter),
       dummyHash_(HashPassword(RandomToken())) {}
 
@@ -282,6 +283,23 @@ Answer DeskSite::AcceptLate(const DeskRequest& request, const Submission& submis
                   std::string(words.lateReason) + ", version " + std::to_string(stored.version) + ": " + *reason,
                   Second(site_.Now()));
   return SeeOther("/desk/entry/" + UrlPathOf(stored.call) + LanguageQuery(language));
+}
+
+Answer DeskSite::Mail(const DeskRequest& request, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  return {200, kHtml, MailPage(mails_.All(), site_.settings().mailReceipts, *session, language), "", {}};
+}
+
+Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view receiptCode, std::string_view csrfToken,
+                           PageLanguage language) const {
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
+  if (!IsReceiptCode(receiptCode) || !mails_.SendAgain(std::string(receiptCode), Second(site_.Now()))) {
+    return site_.NotFound(Reply::kPage, language);
+  }
+  if (site_.settings().mailQueued) site_.settings().mailQueued();
+  return SeeOther("/desk/mail" + LanguageQuery(language));
 }
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {

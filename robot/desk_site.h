@@ -4,7 +4,7 @@
 // action that changes anything also needs the session's CSRF token. Without
 // them the answer is 401 or 403 and nothing changes.
 //
-//   DeskSite desk(site, entries, members, rulings, runs, checker, limiter);
+//   DeskSite desk(site, entries, members, rulings, runs, mails, checker, limiter);
 //   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "robot/entry_store.h"
+#include "robot/mail_store.h"
 #include "robot/member_store.h"
 #include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
@@ -45,7 +46,7 @@ inline constexpr int kSessionHours = 12;
 class DeskSite {
  public:
   DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings, RunStore& runs,
-           DeskChecker& checker, SignInLimiter& limiter);
+           MailStore& mails, DeskChecker& checker, SignInLimiter& limiter);
 
   Answer SignInForm(PageLanguage language) const;
   Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
@@ -78,6 +79,12 @@ class DeskSite {
   Answer AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
                     std::string_view reason, std::string_view csrfToken, PageLanguage language) const;
 
+  // The receipts by e-mail, and one sent again (failed or sent: waiting
+  // once more, its attempts counted afresh).
+  Answer Mail(const DeskRequest& request, PageLanguage language) const;
+  Answer SendAgain(const DeskRequest& request, std::string_view receiptCode, std::string_view csrfToken,
+                   PageLanguage language) const;
+
   // The published run's files, for everyone: "" is its results page.
   Answer Published(std::string_view name, PageLanguage language) const;
 
@@ -94,6 +101,7 @@ class DeskSite {
   MemberStore& members_;
   RulingStore& rulings_;
   RunStore& runs_;
+  MailStore& mails_;
   DeskChecker& checker_;
   SignInLimiter& limiter_;
   std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one

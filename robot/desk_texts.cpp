@@ -88,6 +88,22 @@ constexpr DeskTexts kEnglish = {
     .asFullEntry = "a full entry",
     .acceptLate = "Accept the late log",
     .lateReason = "late log",
+    .mail = "Receipts by e-mail",
+    .mailTitle = "VELMORA: receipts by e-mail",
+    .mailIntro = "Each stored version whose form or log gave an e-mail address gets its receipt by e-mail. A send "
+                 "that fails is tried again, waiting longer each time; one the relay refuses for good is marked "
+                 "failed. The entry itself is stored either way.",
+    .mailOff = "The robot sends no e-mail: it was started without --smtp. Receipts queued earlier wait here.",
+    .noMail = "No receipt has been queued for e-mail yet.",
+    .address = "Address",
+    .mailState = "State",
+    .attempts = "Attempts",
+    .lastError = "Last error",
+    .nextOrSent = "Next attempt or sent, UTC",
+    .sendAgain = "Send again",
+    .waiting = "waiting",
+    .sent = "sent",
+    .failed = "failed",
 };
 
 constexpr DeskTexts kRussian = {
@@ -174,7 +190,22 @@ constexpr DeskTexts kRussian = {
     .asCheckLog = "контрольный отчёт",
     .asFullEntry = "полноправного участника",
     .acceptLate = "Принять отчёт",
-    .lateReason = "опоздавший отчёт",
+    .lateReason = "опоздавший отчёт",    .mail = "Квитанции по почте",
+    .mailTitle = "VELMORA: квитанции по электронной почте",
+    .mailIntro = "Каждая сохранённая версия, в форме или отчёте которой указан адрес электронной почты, получает "
+                 "квитанцию по почте. Неудачная отправка повторяется со всё большими паузами; письмо, которое "
+                 "сервер отверг окончательно, помечается как неотправленное. Сам отчёт сохранён в любом случае.",
+    .mailOff = "Робот не отправляет почту: он запущен без --smtp. Ранее поставленные в очередь квитанции ждут здесь.",
+    .noMail = "Квитанций для отправки по почте пока нет.",
+    .address = "Адрес",
+    .mailState = "Состояние",
+    .attempts = "Попыток",
+    .lastError = "Последняя ошибка",
+    .nextOrSent = "Следующая попытка или отправлено, UTC",
+    .sendAgain = "Отправить снова",
+    .waiting = "ожидает",
+    .sent = "отправлено",
+    .failed = "не отправлено",
 };
 
 }  // namespace

@@ -42,6 +42,10 @@ struct DeskTexts {
   const char* runTitle;         // {1} the run
   // Late logs.
   const char* lateLog, *lateTitle, *lateIntro, *acceptAs, *asCheckLog, *asFullEntry, *acceptLate, *lateReason;
+  // Receipts by e-mail.
+  const char* mail, *mailTitle, *mailIntro, *mailOff, *noMail;
+  const char* address, *mailState, *attempts, *lastError, *nextOrSent, *sendAgain;
+  const char* waiting, *sent, *failed;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

@@ -27,7 +27,7 @@ std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>
   return Dump({{"receipt", EntryJson(entry)}, {"versions", all}});
 }
 
-std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt) {
+std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt, const MailNote& mail) {
   Json warnings = Json::array();
   for (const CheckNote& note : check.warnings) warnings.push_back({{"where", note.where}, {"what", note.what}, {"line", note.line}});
   Json errors = Json::array();
@@ -39,6 +39,8 @@ std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEn
   for (const auto& [tag, value] : check.header) header.push_back({{"tag", tag}, {"value", value}});
   json["header"] = header;
   if (receipt) json["receipt"] = EntryJson(*receipt);
+  if (mail.queued) json["mailTo"] = mail.given;
+  if (!mail.queued && !mail.given.empty()) json["mailRefused"] = mail.given;
   // The score report is JSON already: spliced in as it is, not parsed and
   // written again (for a 10,000-QSO log that would double the answer's cost).
   std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "robot/entry_store.h"
+#include "robot/mail_note.h"
 #include "robot/submission.h"
 
 namespace velmora {
@@ -18,7 +19,9 @@ std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>
 
 // "accepted", "stored", "errors", "warnings", "call", "category", "format",
 // "qsos", "claimedScore", the score report as "report", and "receipt" when stored.
-std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt);
+// With `mail`: where the receipt goes by e-mail ("mailTo"), or why not ("mailRefused").
+std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt,
+                      const MailNote& mail = {});
 
 std::string ReceivedJson(const std::vector<StoredEntry>& latest);
 

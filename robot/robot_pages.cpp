@@ -139,7 +139,7 @@ std::string FormPage(const FormState& state, PageLanguage language) {
 }
 
 std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt,
-                      const std::vector<StoredEntry>& versions, PageLanguage language) {
+                      const std::vector<StoredEntry>& versions, PageLanguage language, const MailNote& mail) {
   const RobotTexts& words = RobotTextsOf(language);
   const char* title = !check.Accepted() ? words.refusedTitle : receipt ? words.acceptedTitle : words.checkTitle;
   std::string page = Start(title, language, "/");
@@ -149,7 +149,12 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
     page += "<p class=\"note\">" +
             FillIn(EscapeHtml(words.receiptAddress), {"<a id=\"receipt-link\" href=\"" + path +
                                                            LanguageQuery(language) + "\">" + path + "</a>"}) +
-            "</p>\n</section>\n";
+            "</p>\n";
+    if (mail.queued) page += Paragraph(FillIn(words.mailQueued, {mail.given}), " id=\"mail-note\" class=\"note\"");
+    if (!mail.queued && !mail.given.empty()) {
+      page += Paragraph(FillIn(words.mailNotAddress, {mail.given}), " id=\"mail-note\" class=\"note\"");
+    }
+    page += "</section>\n";
   } else if (check.Accepted()) {
     page += Paragraph(words.checkOnlyNote, " id=\"check-only\" class=\"accepted\"");
   }

@@ -14,6 +14,7 @@
 
 #include "reports/page_texts.h"
 #include "robot/entry_store.h"
+#include "robot/mail_note.h"
 #include "robot/submission.h"
 
 namespace velmora {
@@ -45,7 +46,7 @@ std::string FormPage(const FormState& state, PageLanguage language);
 
 // `receipt`: the version this upload stored; nothing when only checked or refused.
 std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt,
-                      const std::vector<StoredEntry>& versions, PageLanguage language);
+                      const std::vector<StoredEntry>& versions, PageLanguage language, const MailNote& mail = {});
 
 std::string ReceiptPage(const StoredEntry& entry, const std::vector<StoredEntry>& versions, PageLanguage language);
 

@@ -33,6 +33,8 @@ const Route kRoutes[] = {
     {std::regex("/desk/check"), "POST"},
     {std::regex("/desk/late"), "GET, HEAD, POST"},
     {std::regex("/desk/runs"), "GET, HEAD"},
+    {std::regex("/desk/mail"), "GET, HEAD"},
+    {std::regex("/desk/mail/[^/]+/send-again"), "POST"},
     {std::regex("/desk/runs/[^/]+/publish"), "POST"},
     {std::regex("/desk/runs/[^/]+/[^/]+"), "GET, HEAD"},
     {std::regex("/results(/[^/]*)?"), "GET, HEAD"},
@@ -206,6 +208,14 @@ struct RobotServer::Impl {
     server.Post("/desk/late", [this](const Request& request, Response& response) {
       Send(desk->AcceptLate(DeskRequestOf(request), SubmissionOf(request), Field(request, "as"),
                             Field(request, "reason"), Field(request, "csrf"), LanguageOf(request)),
+           &response);
+    });
+    server.Get("/desk/mail", [this](const Request& request, Response& response) {
+      Send(desk->Mail(DeskRequestOf(request), LanguageOf(request)), &response);
+    });
+    server.Post("/desk/mail/([^/]+)/send-again", [this](const Request& request, Response& response) {
+      Send(desk->SendAgain(DeskRequestOf(request), request.matches[1].str(), FormValue(request, "csrf"),
+                           LanguageOf(request)),
            &response);
     });
     server.Get("/desk/runs", [this](const Request& request, Response& response) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "reports/page_texts.h"
+#include "robot/mail_address.h"
 #include "robot/receipt_code.h"
 #include "robot/robot_json.h"
 #include "robot/robot_pages.h"
@@ -51,21 +52,36 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     const RobotTexts& words = RobotTextsOf(language);
     return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
   }
-  const SubmissionCheck check = Check(submission);
+  SubmissionCheck check = Check(submission);
+  // The receipt by e-mail goes where the form says, else the log's header.
+  MailNote mail;
+  if (settings_.mailReceipts && check.Accepted()) {
+    mail.given = check.email;
+    mail.queued = IsMailAddress(check.email);
+    if (mail.queued) {
+      check.entry.mailTo = check.email;
+      check.entry.mailLanguage = language == PageLanguage::kRussian ? "ru" : "en";
+    }
+  }
   std::optional<StoredEntry> receipt;
   std::vector<StoredEntry> versions;
   if (store && check.Accepted()) {
     try {
+      const std::size_t before = store_.Versions(check.call).size();
       receipt = store_.Store(check.entry, Second(clock_()));
       versions = store_.Versions(receipt->call);
+      // The same form sent again stores nothing new, and mails nothing new.
+      if (versions.size() == before) mail.queued = false;
     } catch (const DatabaseError&) {
       return ServerError(reply, language);
     }
+    if (mail.queued && settings_.mailQueued) settings_.mailQueued();
   }
+  if (!receipt) mail = {};
   const int status = !check.Accepted() ? 422 : receipt ? 201 : 200;
-  if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt), "", {}};
+  if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt, mail), "", {}};
   // A page for every outcome: the browser shows the check either way.
-  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language), "", {}};
+  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language, mail), "", {}};
 }
 
 Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const {

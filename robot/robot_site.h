@@ -31,6 +31,10 @@ struct RobotSettings {
   std::size_t sizeLimit = 5 * 1024 * 1024;
   std::string createdBy;
   std::string digitalMode = "BPSK31";  // the rate of Cabrillo DG QSOs
+  // Receipts by e-mail: queued with each new version stored when on;
+  // `mailQueued` is told each time (it wakes the sender).
+  bool mailReceipts = false;
+  std::function<void()> mailQueued;
 };
 
 struct Answer {

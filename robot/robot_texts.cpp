@@ -55,6 +55,10 @@ constexpr RobotTexts kEnglish = {
     .receiptAddress = "This receipt stays at {1}",
     .versionsOf = "Every version of {1}",
     .receiptTitle = "VELMORA: receipt for {1}, version {2}",
+    .mailIntro = "Your log for the VELMORA contest has been received and stored. Keep this receipt: its code and "
+                 "the SHA-256 of the file prove what was received and when.",
+    .mailQueued = "A copy of this receipt goes to {1} by e-mail.",
+    .mailNotAddress = "\"{1}\" is not an e-mail address the robot can write to: no copy of this receipt by e-mail.",
     .receivedTitle = "VELMORA: logs received",
     .receivedIntro = "Calls with a log: {1}. The latest version of each call is its entry.",
     .latestVersion = "Latest version (UTC)",
@@ -143,6 +147,11 @@ constexpr RobotTexts kRussian = {
     .receiptAddress = "Квитанция всегда доступна по адресу {1}",
     .versionsOf = "Все версии отчёта {1}",
     .receiptTitle = "VELMORA: квитанция {1}, версия {2}",
+    .mailIntro = "Ваш отчёт о соревновании VELMORA получен и сохранён. Сохраните эту квитанцию: её код и SHA-256 "
+                 "файла подтверждают, что и когда было получено.",
+    .mailQueued = "Копия квитанции будет отправлена на {1}.",
+    .mailNotAddress = "«{1}» — не адрес электронной почты, на который робот может писать: копия квитанции по почте "
+                      "не отправляется.",
     .receivedTitle = "VELMORA: полученные отчёты",
     .receivedIntro = "Позывных с отчётом: {1}. Зачётной считается последняя версия каждого.",
     .latestVersion = "Последняя версия (UTC)",

@@ -50,7 +50,11 @@ struct RobotTexts {
   const char* versionColumn;
   const char* receiptAddress;     // {1} the page's address
   const char* versionsOf;         // {1} the call
-  const char* receiptTitle;       // {1} the call, {2} the version
+  const char* receiptTitle;       // {1} the call, {2} the version; also the mail's subject
+  // The receipt by e-mail.
+  const char* mailIntro;          // the mail's first paragraph
+  const char* mailQueued;         // {1} the address
+  const char* mailNotAddress;     // {1} what the form or the header gave
   // Logs received.
   const char* receivedTitle;
   const char* receivedIntro;      // {1} how many calls

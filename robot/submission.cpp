@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "contest/ascii.h"
 #include "contest/callsign.h"
 #include "contest/entry_categories.h"
 #include "contest/station_info.h"
@@ -160,6 +161,8 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   } else {
     check.errors.push_back({Refusal::kUnknownCategory, check.category});
   }
+  check.email = Trimmed(submission.email, kSpaceAndTab);
+  if (check.email.empty() && cabrillo) check.email = Trimmed(TagValue(log, "EMAIL"), kSpaceAndTab);
   if (cabrillo) {
     check.header = log.cabrilloTags;
   } else {

@@ -74,6 +74,7 @@ struct SubmissionCheck {
   std::vector<CheckNote> warnings;   // none refuses it
   std::string format;                // "Cabrillo", "ADIF", "ADX"; "" when no log
   std::string call, category;
+  std::string email;                 // the form's, else the header's EMAIL line; "" when neither
   // The entry's header as the committee reads it: a Cabrillo log's own
   // lines (tag, value in UTF-8), else the station fields of the form.
   std::vector<std::pair<std::string, std::string>> header;

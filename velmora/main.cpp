@@ -6,7 +6,8 @@
 //                     [--cabrillo FILE [--cabrillo-version 2|3] [--station INI] [--category C] ...]
 //                     [--html FILE] [--lang en|ru]
 //   velmora check FOLDER [--out FOLDER] [--html] [--lang en|ru] [--start TIME] [--end TIME] ...
-//   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL] ...
+//   velmora serve --data FOLDER --start TIME --end TIME --deadline TIME [--listen HOST:PORT] [--db URL]
+//                 [--smtp URL --smtp-from ADDRESS] ...
 //   velmora serve --data FOLDER backup FILE | restore FILE | add-member NAME | export FOLDER
 //                 (the submission robot; not in the Windows build)
 //
@@ -161,6 +162,17 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   serveApp->add_option("--cty", serve.ctyPath, "the country file cty.dat")->capture_default_str();
   serveApp->add_option("--scp", serve.scpPath, "the super-check list for hints about calls (none by default)");
+  serveApp->add_option("--smtp", serve.smtpUrl,
+                       "send each receipt by e-mail through this relay, smtp://HOST[:PORT] or smtps://HOST[:PORT] "
+                       "(its user and password from VELMORA_SMTP_USER and VELMORA_SMTP_PASSWORD)");
+  serveApp->add_option("--smtp-from", serve.smtpFrom, "the robot's own e-mail address, the receipts' sender");
+  serveApp->add_option("--smtp-retry", serve.smtpRetrySeconds,
+                       "seconds before a failed send is tried again; doubled each time, to an hour at most")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  serveApp->add_option("--public-url", serve.publicUrl,
+                       "the robot's address for entrants, like https://robot.velmora.example, for the link in a "
+                       "mailed receipt");
   CLI::App* backupApp = serveApp->add_subcommand(
       "backup", "writes a consistent copy of the SQLite database in --data (every entry and its bytes) to FILE, "
                 "also while the robot runs; a PostgreSQL database is backed up with pg_dump");

@@ -15,7 +15,11 @@
 #include "robot/desk_site.h"
 #include "robot/entry_export.h"
 #include "robot/entry_store.h"
+#include "robot/mail_address.h"
+#include "robot/mail_store.h"
+#include "robot/mail_transport.h"
 #include "robot/member_store.h"
+#include "robot/receipt_mailer.h"
 #include "robot/password.h"
 #include "robot/desk_checker.h"
 #include "robot/ruling_store.h"
@@ -176,6 +180,34 @@ int RunExport(const ServeCommand& command, CommandContext& context) {
   return kScored;
 }
 
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+// The e-mail options make sense together or not at all.
+bool CheckMailOptions(const ServeCommand& command, CommandContext& context) {
+  if (command.smtpUrl.empty()) {
+    if (!command.smtpFrom.empty()) context.err << "velmora: --smtp-from needs --smtp, the relay to send through\n";
+    return command.smtpFrom.empty();
+  }
+  if (!command.smtpUrl.starts_with("smtp://") && !command.smtpUrl.starts_with("smtps://")) {
+    context.err << "velmora: --smtp \"" << command.smtpUrl << "\" is not smtp://HOST[:PORT] or smtps://HOST[:PORT]\n";
+    return false;
+  }
+  if (!IsMailAddress(command.smtpFrom)) {
+    context.err << "velmora: --smtp needs --smtp-from, the robot's own e-mail address, like robot@velmora.example"
+                << (command.smtpFrom.empty() ? "" : "; \"" + command.smtpFrom + "\" is not one") << "\n";
+    return false;
+  }
+  if (!command.publicUrl.empty() && !command.publicUrl.starts_with("https://") &&
+      !command.publicUrl.starts_with("http://")) {
+    context.err << "velmora: --public-url \"" << command.publicUrl << "\" is not an http:// or https:// address\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunServe(const ServeCommand& command, CommandContext& context) {
@@ -195,6 +227,8 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   settings.sizeLimit = command.sizeLimit;
   settings.digitalMode = command.dgMode;
   settings.createdBy = std::string("velmora ") + VELMORA_VERSION;
+  if (!CheckMailOptions(command, context)) return kUsage;
+  settings.mailReceipts = !command.smtpUrl.empty();
   std::string host;
   int port = 0;
   if (!SplitListen(command.listen, &host, &port)) {
@@ -218,17 +252,35 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   std::unique_ptr<MemberStore> members;
   std::unique_ptr<RulingStore> rulings;
   std::unique_ptr<RunStore> runs;
+  std::unique_ptr<MailStore> mails;
   try {
     store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
     // The desk's few requests share two connections each.
     members = MemberStore::Open(database, 2);
     rulings = RulingStore::Open(database, 2);
     runs = RunStore::Open(database, 2);
+    mails = MailStore::Open(database, 2);
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
   }
   ArmKillPoint(*store);
+
+  // The sender of receipts, with the relay; its thread starts with the server.
+  std::unique_ptr<MailTransport> relay;
+  std::unique_ptr<ReceiptMailer> mailer;
+  if (settings.mailReceipts) {
+    relay = CurlMailTransport({command.smtpUrl, EnvironmentValue("VELMORA_SMTP_USER"),
+                               EnvironmentValue("VELMORA_SMTP_PASSWORD")});
+    MailerSettings mailing;
+    mailing.from = command.smtpFrom;
+    mailing.publicUrl = command.publicUrl;
+    mailing.retrySeconds = command.smtpRetrySeconds;
+    mailer = std::make_unique<ReceiptMailer>(
+        *mails, *store, *relay, mailing, [&os = context.os] { return os.UtcNow(); },
+        [&err = context.err](const std::string& line) { err << "velmora serve: " << line << std::endl; });
+    settings.mailQueued = [&mailer] { mailer->Wake(); };
+  }
 
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); });
@@ -237,7 +289,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   checkOptions.period = settings.period;
   DeskChecker checker(*store, *rulings, *runs, countries, checkOptions, settings.digitalMode,
                       [&os = context.os] { return os.UtcNow(); });
-  const DeskSite desk(site, *store, *members, *rulings, *runs, checker, limiter);
+  const DeskSite desk(site, *store, *members, *rulings, *runs, *mails, checker, limiter);
   RobotServer server(site, {.threads = command.threads}, &desk);
   const std::optional<int> bound = server.Bind(host, port);
   if (!bound) {
@@ -268,9 +320,17 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   context.out << "velmora serve: entries in " << (EngineOf(database) == DatabaseEngine::kPostgres ? "PostgreSQL" : database)
               << "; uploads taken until " << settings.deadline.Format("%Y-%m-%d %H:%M") << " UTC + "
               << settings.graceMinutes << " min" << std::endl;
+  if (mailer) {
+    mailer->Start();
+    context.out << "velmora serve: receipts by e-mail through " << command.smtpUrl << " from " << command.smtpFrom
+                << std::endl;
+  }
   const bool ran = server.Run();
   served = true;
   stopper.join();
+  // After the last request: every receipt queued is in the database, and a
+  // send cut short goes out at the next start.
+  if (mailer) mailer->Stop();
   if (!ran) {
     context.err << "velmora: the server stopped on an error\n";
     return kUnreadable;

@@ -36,6 +36,12 @@ struct ServeCommand {
   std::string dgMode = "BPSK31";
   std::string ctyPath;
   std::string scpPath;  // "" for none
+  // Receipts by e-mail: the relay ("smtp://host:port", "smtps://host"),
+  // the robot's own address, and the robot's address for entrants (for the
+  // receipt's link). No relay, no mail. The relay's user and password come
+  // from VELMORA_SMTP_USER and VELMORA_SMTP_PASSWORD, never the command line.
+  std::string smtpUrl, smtpFrom, publicUrl;
+  int smtpRetrySeconds = 60;
 };
 
 // Serves until SIGINT or SIGTERM (or backs up, or restores, and returns). Prints "velmora serve: listening on
