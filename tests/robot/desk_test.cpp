@@ -20,6 +20,7 @@
 #include "reports/check_output.h"
 #include "robot/desk_site.h"
 #include "robot/entry_export.h"
+#include "robot/mail_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
 #include "robot/robot_server.h"
@@ -127,6 +128,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     members_ = MemberStore::Open(database_->address(), 4);
     rulings_ = RulingStore::Open(database_->address(), 2);
     runs_ = RunStore::Open(database_->address(), 2);
+    mails_ = MailStore::Open(database_->address(), 2);
     ASSERT_TRUE(members_->AddMember("ivan", HashPassword("the committee's secret"), "2012-03-01 10:00:00"));
     RobotSettings settings;
     settings.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
@@ -140,7 +142,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     options.period = settings.period;
     checker_ = std::make_unique<DeskChecker>(*store_, *rulings_, *runs_, testing::InstalledCountries(), options,
                                              "BPSK31", [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, *runs_, *checker_, limiter_);
+    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, *runs_, *mails_, *checker_, limiter_);
     server_ = std::make_unique<RobotServer>(*site_, ServerLimits{.threads = 4}, desk_.get());
     const std::optional<int> port = server_->Bind("127.0.0.1", 0);
     ASSERT_TRUE(port);
@@ -160,6 +162,8 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     entry.original = AwkwardLog();
     entry.cabrillo = "START-OF-LOG: 2.0\r\nCALLSIGN: RA1AA\r\nCATEGORY: A-CW\r\nEND-OF-LOG:\r\n";
     entry.formKey = "form";
+    entry.mailTo = "ra1aa@example.org";
+    entry.mailLanguage = "en";
     stored_ = store_->Store(entry, "2012-03-10 08:00:00");
   }
 
@@ -195,6 +199,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   std::unique_ptr<MemberStore> members_;
   std::unique_ptr<RulingStore> rulings_;
   std::unique_ptr<RunStore> runs_;
+  std::unique_ptr<MailStore> mails_;
   std::unique_ptr<DeskChecker> checker_;
   SignInLimiter limiter_;
   std::atomic<double> now_{0.0};
@@ -215,7 +220,7 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
   ASSERT_EQ(csrf.size(), 64u);
   const std::string code = stored_.receiptCode;
   const std::vector<std::string> pages = {"/desk", "/desk?q=RA1", "/desk/entry/RA1AA", "/desk/original/" + code,
-                                          "/desk/cabrillo/" + code, "/desk/runs"};
+                                          "/desk/cabrillo/" + code, "/desk/runs",  "/desk/mail"};
   const std::string made = std::string(64, 'a');
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
@@ -254,6 +259,12 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
   EXPECT_EQ(client_->Post("/desk/check", WithCookie(token), httplib::Params{{"csrf", made}})->status, 403);
   EXPECT_FALSE(checker_->Progress().running);
   EXPECT_TRUE(runs_->Runs().empty());
+  // Sending a receipt again: the same.
+  mails_->MarkFailed(code, "SMTP: refused");
+  const std::string again = "/desk/mail/" + code + "/send-again";
+  EXPECT_EQ(client_->Post(again, httplib::Params{{"csrf", csrf}})->status, 401);
+  EXPECT_EQ(client_->Post(again, WithCookie(token), httplib::Params{{"csrf", made}})->status, 403);
+  EXPECT_EQ(mails_->All().at(0).state, "failed");
   EXPECT_FALSE(rulings_->RulingOf("RA1AA").withdrawn);
   EXPECT_EQ(client_->Get("/desk", WithCookie(token))->status, 200) << "a refused sign-out ended the session";
 
@@ -522,6 +533,33 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   EXPECT_EQ(post("/desk/runs/" + second + "/publish", csrf)->status, 303);
   EXPECT_EQ(client_->Get("/results/results.csv")->body, runs_->File(second, "results.csv"));
   EXPECT_EQ(client_->Get("/results/nothing-such.html")->status, 404);
+}
+
+// The receipts by e-mail on the desk: each with its state and last error;
+// one that failed is sent again, waiting once more with its attempts afresh.
+TEST_P(DeskServerTest, TheMailPageShowsEachReceiptAndSendsAFailedOneAgain) {
+  const auto [token, csrf] = Session();
+  const std::string code = stored_.receiptCode;
+  mails_->MarkRetry(code, "SMTP: Couldn't connect\r\n<b>to server</b>", "2012-03-10 09:01:00");
+  mails_->MarkFailed(code, "SMTP: mailbox unavailable (the relay answered 550)");
+  const std::string page = client_->Get("/desk/mail", WithCookie(token))->body;
+  EXPECT_TRUE(Has(page, "ra1aa@example.org"));
+  EXPECT_TRUE(Has(page, "the relay answered 550"));
+  EXPECT_TRUE(Has(page, "<td class=\"n\">2</td>")) << "two attempts";
+  EXPECT_TRUE(Has(page, "id=\"mail-off\"")) << "this robot has no relay: the page says so";
+  EXPECT_TRUE(Has(page, "/desk/mail/" + code + "/send-again"));
+  EXPECT_EQ(client_->Post("/desk/mail/RA1AA/send-again", WithCookie(token), httplib::Params{{"csrf", csrf}})->status,
+            404);
+  const httplib::Result again =
+      client_->Post("/desk/mail/" + code + "/send-again", WithCookie(token), httplib::Params{{"csrf", csrf}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 303);
+  EXPECT_EQ(again->get_header_value("Location"), "/desk/mail?lang=en");
+  const ReceiptMail mail = mails_->All().at(0);
+  EXPECT_EQ(mail.state, "waiting");
+  EXPECT_EQ(mail.attempts, 0);
+  EXPECT_EQ(mail.nextAttemptUtc, "2012-03-10 09:00:00");
+  EXPECT_FALSE(Has(client_->Get("/desk/mail", WithCookie(token))->body, "/send-again")) << "a waiting mail is waiting";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, DeskServerTest,

@@ -16,6 +16,8 @@ pass with half of the engines untested.
 import argparse
 import base64
 import contextlib
+import email
+import email.policy
 import hashlib
 import http.client
 import json
@@ -219,6 +221,48 @@ def postgres_ready(test_class):
                              "VELMORA_TEST_POSTGRES_HOST to the socket folder it prints")
     print(f"{test_class.__name__}: skipped PostgreSQL, VELMORA_TEST_POSTGRES_HOST is not set", file=sys.stderr)
     raise unittest.SkipTest("VELMORA_TEST_POSTGRES_HOST is not set")
+
+class Relay:
+    """An SMTP relay on a loopback port (aiosmtpd), as the committee's would
+    be: it keeps every message it takes, and refuses for good (550) any
+    recipient whose address starts with "refused"."""
+
+    def __init__(self, port):
+        from aiosmtpd.controller import Controller
+        self.messages = []
+        self.controller = Controller(self, hostname="127.0.0.1", port=port)
+        self.controller.start()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("refused"):
+            return "550 5.1.1 No such mailbox here"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.messages.append(envelope)
+        return "250 Message accepted"
+
+    def stop(self):
+        self.controller.stop()
+
+
+def free_port():
+    with contextlib.closing(socket.socket()) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def eventually(condition, what, seconds=60):
+    """Waits for `condition()` to give something true, and gives it back."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}, not in {seconds} s")
+        time.sleep(0.1)
 
 
 class Entries:
@@ -445,6 +489,71 @@ class Entries:
         # Exactly the uploads with a receipt are stored, each whole.
         self.assert_stored(database, expected)
 
+    def test_receipts_by_email_wait_for_the_relay_and_never_hold_up_an_upload(self):
+        database = self.database("mail")
+        added = subprocess.run([str(ARGS.velmora), "serve", *database.serve_args(), "add-member", "ivan"],
+                               input=b"mail-desk-secret\n", capture_output=True, timeout=60)
+        self.assertEqual(added.returncode, 0, added.stderr.decode())
+        port = free_port()  # nothing listens there yet: the relay is down
+        mail_options = ["--smtp", f"smtp://127.0.0.1:{port}", "--smtp-from", "robot@velmora.example",
+                        "--smtp-retry", "1", "--public-url", "https://robot.velmora.example"]
+        robot = Robot(database, f"mail-{database.engine}", extra=mail_options).wait_listening()
+        form = Form("UA3XYZ.adi", ARGS.example.read_bytes(), name="Ivan Petrov", email="ua3xyz@example.org")
+        status, body = robot.submit(form)
+        self.assertEqual(status, 201, "the relay is down, and the entry is stored all the same")
+        answer = json.loads(body)
+        self.assertEqual(answer["mailTo"], "ua3xyz@example.org")
+        code = answer["receipt"]["receiptCode"]
+
+        cookie = self.desk_cookie(robot)
+
+        def mail_row(state, address):
+            """The desk's row of the mail to `address` when it is in `state`."""
+            status, page = robot.request("GET", "/desk/mail", headers={"Cookie": cookie})
+            self.assertEqual(status, 200)
+            rows = page.decode().split("<tr")
+            return next((row for row in rows if row.startswith(f' class="{state}"') and address in row), None)
+
+        eventually(lambda: mail_row("waiting", "ua3xyz@example.org") and
+                   "SMTP: " in mail_row("waiting", "ua3xyz@example.org"), "the desk never showed the failed send")
+
+        relay = Relay(port)
+        try:
+            envelope = eventually(lambda: relay.messages and relay.messages[0], "the receipt never reached the relay")
+            self.assertEqual(envelope.mail_from, "robot@velmora.example")
+            self.assertEqual(envelope.rcpt_tos, ["ua3xyz@example.org"])
+            message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+            self.assertEqual(message["Subject"], "VELMORA: receipt for UA3XYZ, version 1")
+            text = message.get_content()
+            self.assertIn(f"Receipt code: {code}", text)
+            self.assertIn(f"SHA-256 of the stored file: {form.sha256}", text)
+            self.assertIn(f"https://robot.velmora.example/receipt/{code}", text)
+            eventually(lambda: mail_row("sent", "ua3xyz@example.org"), "the desk never showed it sent")
+
+            # A relay's refusal for good: failed at once, shown with its reply.
+            refused = Form("UA3XYZ-v2.adi", without_last_records(ARGS.example.read_bytes(), 4), name="Ivan Petrov",
+                           email="refused@example.org")
+            self.assertEqual(robot.submit(refused)[0], 201)
+            row = eventually(lambda: mail_row("failed", "refused@example.org"), "the desk never showed the refusal")
+            self.assertIn("550", row)
+            self.assertEqual(len(relay.messages), 1)
+        finally:
+            relay.stop()
+        robot.stop()
+
+    def desk_cookie(self, robot):
+        """Signs in as ivan: the session's Cookie header."""
+        connection = http.client.HTTPConnection("127.0.0.1", robot.port, timeout=HTTP_SECONDS)
+        try:
+            connection.request("POST", "/desk/sign-in", b"name=ivan&password=mail-desk-secret",
+                               {"Content-Type": "application/x-www-form-urlencoded"})
+            response = connection.getresponse()
+            response.read()
+            self.assertEqual(response.status, 303)
+            return response.getheader("Set-Cookie").split(";")[0]
+        finally:
+            connection.close()
+
 
 def tcp_socket(local_port, remote_port):
     """(state, unsent, unread) of the loopback TCP socket local_port -> remote_port, or None."""
@@ -488,7 +597,6 @@ def wait_closed_by_peer(robot_port, client_port):
         return end is None or end[0] not in (established, close_wait)
 
     wait_for(closed, "the robot kept the broken-off connection open")
-
 
 class SqliteEntries(Entries, unittest.TestCase):
     Database = SqliteDatabase
