@@ -29,13 +29,21 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
   writable.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  if (::CreateProcessA(path.c_str(), writable.data(), /*process security=*/nullptr, /*thread security=*/nullptr,
-                       /*inherit handles=*/FALSE, /*flags=*/0, /*environment=*/nullptr,
-                       (folder.empty() ? ProgramFolder() : folder).c_str(), &startup, &info)) {
-    ::CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    id_ = info.dwProcessId;
+  // Under Wine on a loaded machine a start now and then fails for a moment
+  // (seen once in a full run, alone it never does): a few tries, a second apart.
+  for (int attempt = 0; attempt < 3 && !process_; ++attempt) {
+    if (attempt > 0) ::Sleep(1000);
+    PROCESS_INFORMATION info{};
+    if (::CreateProcessA(path.c_str(), writable.data(), /*process security=*/nullptr, /*thread security=*/nullptr,
+                         /*inherit handles=*/FALSE, /*flags=*/0, /*environment=*/nullptr,
+                         (folder.empty() ? ProgramFolder() : folder).c_str(), &startup, &info)) {
+      ::CloseHandle(info.hThread);
+      process_ = info.hProcess;
+      id_ = info.dwProcessId;
+      startError_ = 0;
+    } else {
+      startError_ = ::GetLastError();
+    }
   }
 }
 

@@ -22,6 +22,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return process_ != nullptr; }
+  // GetLastError of the last failed start; 0 once started.
+  DWORD startError() const { return startError_; }
   DWORD id() const { return id_; }
 
   // The exit code once the process has ended within `timeout`; nullopt while
@@ -34,6 +36,7 @@ class ChildProcess {
  private:
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  DWORD startError_ = 0;
 };
 
 // The folder of the running test program, where the programs under test lie.

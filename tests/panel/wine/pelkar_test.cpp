@@ -95,7 +95,7 @@ class PelkarTest : public ::testing::Test {
   // Starts the fake host and waits until its object can be bound.
   std::unique_ptr<ChildProcess> StartHost(const std::string& moreArguments = "", const std::string& folder = "") {
     auto host = std::make_unique<ChildProcess>("fake_mixw.exe", Quoted(journal_) + moreArguments, folder);
-    EXPECT_TRUE(host->started());
+    EXPECT_TRUE(host->started()) << "CreateProcess failed: " << host->startError();
     EXPECT_TRUE(WaitUntil(
         [&] {
           hostWindow_ = FindWindowOf(host->id(), kHostClassPrefix, true);
@@ -126,7 +126,7 @@ class PelkarTest : public ::testing::Test {
 
   std::unique_ptr<ChildProcess> StartPanel() {
     auto panel = std::make_unique<ChildProcess>(kPanelProgram);
-    EXPECT_TRUE(panel->started());
+    EXPECT_TRUE(panel->started()) << "CreateProcess failed: " << panel->startError();
     EXPECT_TRUE(WaitUntil([&] { return (panelWindow_ = FindWindowOf(panel->id(), kPanelClass, true)); },
                           kStartTimeout))
         << "the panel window did not appear";
