@@ -90,7 +90,7 @@ std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& par
   message += "MIME-Version: 1.0\r\n";
   message += "Content-Type: text/plain; charset=UTF-8\r\n";
   message += "Content-Transfer-Encoding: base64\r\n";
-  message += "Content-Language: " + std::string(parts.language == PageLanguage::kRussian ? "ru" : "en") + "\r\n";
+  message += "Content-Language: " + std::string(TextsOf(parts.language).languageCode) + "\r\n";
   message += "Auto-Submitted: auto-generated\r\n";
   message += "\r\n";
   return message + Base64Lines(crlf);

@@ -60,7 +60,7 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     mail.queued = IsMailAddress(check.email);
     if (mail.queued) {
       check.entry.mailTo = check.email;
-      check.entry.mailLanguage = language == PageLanguage::kRussian ? "ru" : "en";
+      check.entry.mailLanguage = TextsOf(language).languageCode;
     }
   }
   std::optional<StoredEntry> receipt;

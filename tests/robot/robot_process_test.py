@@ -46,6 +46,8 @@ CALL = "UA3XYZ"
 
 # Every wait is bounded: a robot that hangs fails the test instead of holding it.
 HTTP_SECONDS = 30
+# A receipt retried after 1, 2, 4, ... s reaches a relay that came up within this.
+MAIL_SECONDS = 60
 
 # Where the robot dies while storing version 2 of a call, and whether
 # version 2 is then the call's entry: only the commit makes it one.
@@ -251,18 +253,6 @@ def free_port():
     with contextlib.closing(socket.socket()) as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
-
-
-def eventually(condition, what, seconds=60):
-    """Waits for `condition()` to give something true, and gives it back."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"{what}, not in {seconds} s")
-        time.sleep(0.1)
 
 
 class Entries:
@@ -507,19 +497,21 @@ class Entries:
 
         cookie = self.desk_cookie(robot)
 
-        def mail_row(state, address):
-            """The desk's row of the mail to `address` when it is in `state`."""
+        def mail_row(state, address, text=""):
+            """The desk's row of the mail to `address` when it is in `state` and shows `text`."""
             status, page = robot.request("GET", "/desk/mail", headers={"Cookie": cookie})
             self.assertEqual(status, 200)
             rows = page.decode().split("<tr")
-            return next((row for row in rows if row.startswith(f' class="{state}"') and address in row), None)
+            return next((row for row in rows
+                         if row.startswith(f' class="{state}"') and address in row and text in row), None)
 
-        eventually(lambda: mail_row("waiting", "ua3xyz@example.org") and
-                   "SMTP: " in mail_row("waiting", "ua3xyz@example.org"), "the desk never showed the failed send")
+        wait_for(lambda: mail_row("waiting", "ua3xyz@example.org", "SMTP: "), "the desk never showed the failed send",
+                 MAIL_SECONDS)
 
         relay = Relay(port)
         try:
-            envelope = eventually(lambda: relay.messages and relay.messages[0], "the receipt never reached the relay")
+            envelope = wait_for(lambda: relay.messages and relay.messages[0], "the receipt never reached the relay",
+                                MAIL_SECONDS)
             self.assertEqual(envelope.mail_from, "robot@velmora.example")
             self.assertEqual(envelope.rcpt_tos, ["ua3xyz@example.org"])
             message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
@@ -528,13 +520,14 @@ class Entries:
             self.assertIn(f"Receipt code: {code}", text)
             self.assertIn(f"SHA-256 of the stored file: {form.sha256}", text)
             self.assertIn(f"https://robot.velmora.example/receipt/{code}", text)
-            eventually(lambda: mail_row("sent", "ua3xyz@example.org"), "the desk never showed it sent")
+            wait_for(lambda: mail_row("sent", "ua3xyz@example.org"), "the desk never showed it sent", MAIL_SECONDS)
 
             # A relay's refusal for good: failed at once, shown with its reply.
             refused = Form("UA3XYZ-v2.adi", without_last_records(ARGS.example.read_bytes(), 4), name="Ivan Petrov",
                            email="refused@example.org")
             self.assertEqual(robot.submit(refused)[0], 201)
-            row = eventually(lambda: mail_row("failed", "refused@example.org"), "the desk never showed the refusal")
+            row = wait_for(lambda: mail_row("failed", "refused@example.org"), "the desk never showed the refusal",
+                           MAIL_SECONDS)
             self.assertIn("550", row)
             self.assertEqual(len(relay.messages), 1)
         finally:
@@ -567,11 +560,15 @@ def tcp_socket(local_port, remote_port):
     return None
 
 
-def wait_for(condition, what):
-    deadline = time.monotonic() + EXIT_SECONDS
-    while not condition():
+def wait_for(condition, what, seconds=EXIT_SECONDS):
+    """Waits for `condition()` to give something true, and gives it back."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = condition()
+        if value:
+            return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"{what}, not in {EXIT_SECONDS} s")
+            raise AssertionError(f"{what}, not in {seconds} s")
         time.sleep(0.05)
 
 
