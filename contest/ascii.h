@@ -22,6 +22,14 @@ inline std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = AsciiLower(c);
+  return lower;
+}
+
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsUpperAsciiLetter(char c) { return c >= 'A' && c <= 'Z'; }
 

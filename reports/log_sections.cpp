@@ -1,7 +1,9 @@
 #include "reports/log_sections.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "contest/ascii.h"
 #include "contest/regions.h"
 #include "reports/html_page.h"
 #include "reports/html_text.h"
@@ -69,13 +71,22 @@ std::string ChartSections(const ScoreReport& report, const QsoLog& contestLog, c
   return html + RegionsGrid(charts, texts);
 }
 
-std::string StationSection(const LogFile& log, const PageTexts& texts) {
-  if (log.cabrilloTags.empty()) return {};
-  std::string html = SectionStart(texts.station) + "<dl class=\"key\" id=\"station\">\n";
+bool IsPublicHeaderTag(std::string_view tag) {
+  static constexpr std::string_view kPublic[] = {"CALLSIGN", "CONTEST", "CATEGORY",  "CLAIMED-SCORE", "CLUB",
+                                                 "NAME",     "OPERATORS", "SOAPBOX", "LOCATION",      "CREATED-BY"};
+  // Loggers write tags in either case.
+  const std::string name = AsciiUpper(Trimmed(tag, kSpaceAndTab));
+  return name.starts_with("CATEGORY-") || std::find(std::begin(kPublic), std::end(kPublic), name) != std::end(kPublic);
+}
+
+std::string StationSection(const LogFile& log, const PageTexts& texts, HeaderLines lines) {
+  std::string rows;
   for (const auto& [tag, value] : log.cabrilloTags) {
-    html += "<dt>" + EscapeHtml(tag) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
+    if (lines == HeaderLines::kPublic && !IsPublicHeaderTag(tag)) continue;
+    rows += "<dt>" + EscapeHtml(tag) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
   }
-  return html + "</dl>\n</section>\n";
+  if (rows.empty()) return {};
+  return SectionStart(texts.station) + "<dl class=\"key\" id=\"station\">\n" + rows + "</dl>\n</section>\n";
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "logs/log_file.h"
 #include "reports/page_texts.h"
@@ -22,8 +23,17 @@ std::string SummarySection(const ScoreReport& report, const PageTexts& texts);
 // (<table id="regions">, a row per region code, a column per band).
 std::string ChartSections(const ScoreReport& report, const QsoLog& contestLog, const PageTexts& texts);
 
+// Which of a header's lines a page shows: all of them (the entrant's own
+// page, the committee's), or what results lists publish.
+enum class HeaderLines { kAll, kPublic };
+
+// Whether a results list publishes the header line `tag`: the call, the
+// categories, the name, club, operators, soapbox and scores; never an
+// e-mail or postal address, a locator or the logger's own X- lines.
+bool IsPublicHeaderTag(std::string_view tag);
+
 // The Cabrillo header's tags (name, club, soapbox...); nothing for other
 // formats.
-std::string StationSection(const LogFile& log, const PageTexts& texts);
+std::string StationSection(const LogFile& log, const PageTexts& texts, HeaderLines lines = HeaderLines::kAll);
 
 }  // namespace velmora

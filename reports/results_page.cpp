@@ -158,7 +158,8 @@ std::string EntrantPage(const CheckResult& result, std::size_t index, const Scor
   page += EntrantFacts(result, log, texts);
   page += OutcomesSection(log, texts);
   page += FlaggedSection(result, index, texts);
-  page += StationSection(result.entries[index].log, texts);
+  // Published beside the results: what a results list shows, never an address.
+  page += StationSection(result.entries[index].log, texts, HeaderLines::kPublic);
   page += "<h2>" + EscapeHtml(texts.claimedLog) + "</h2>\n";
   page += SummarySection(claimed.report, texts);
   page += ChartSections(claimed.report, claimed.contestLog, texts);

@@ -251,10 +251,19 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ru
   page += SectionStart(FillIn(robot.versionsOf, {latest.call}));
   page += "<div class=\"scroll\"><table id=\"versions\">\n" +
           HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
-                   words.warnings, robot.receiptCode, robot.sha256, words.download});
+                   words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download});
+  const StoredEntry* before = nullptr;
   for (const StoredEntry& version : versions) {
-    page += "<tr>" + NumberCell(version.version) + Cell(version.receivedUtc) + Cell(version.category) +
-            NumberCell(version.qsos) + NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td><a href=\"" +
+    // Anyone may send a log under any call: a version from another address is marked.
+    const bool changed = before != nullptr && !before->email.empty() &&
+                         AsciiLower(before->email) != AsciiLower(version.email);
+    before = &version;
+    page += std::string(changed ? "<tr class=\"address-changed\">" : "<tr>") + NumberCell(version.version) +
+            Cell(version.receivedUtc) + Cell(version.category) + NumberCell(version.qsos) +
+            NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td class=\"wrap\">" +
+            EscapeHtml(version.email) +
+            (changed ? "<br><strong class=\"refused\">" + EscapeHtml(words.addressChanged) + "</strong>" : "") +
+            "</td><td><a href=\"" +
             ReceiptPath(version.receiptCode) + LanguageQuery(language) + "\">" + EscapeHtml(version.receiptCode) +
             "</a></td><td><code>" + EscapeHtml(version.sha256) + "</code></td><td><a class=\"original\" href=\"" +
             OriginalPath(version.receiptCode) + "\">" + EscapeHtml(words.original) + "</a> · <a href=\"" +

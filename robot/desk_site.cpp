@@ -41,9 +41,10 @@ std::string SafeFileName(std::string_view name) {
   return safe;
 }
 
-std::string ExtensionOf(std::string_view fileName, std::string_view format) {
-  const std::size_t dot = fileName.rfind('.');
-  if (dot != std::string_view::npos && fileName.size() - dot <= 8) return SafeFileName(fileName.substr(dot));
+// The extension of the format the robot read, whatever the uploader called
+// the file: a name it chose (".hta", ".html", ".exe") would tell the
+// committee's computer to run or render the bytes.
+std::string ExtensionOf(std::string_view format) {
   if (format == "ADIF") return ".adi";
   if (format == "ADX") return ".adx";
   return ".log";
@@ -206,7 +207,7 @@ Answer DeskSite::Download(const DeskRequest& request, std::string_view receiptCo
                                                       : entries_.CabrilloBytes(entry->receiptCode);
   if (!bytes) return site_.NotFound(Reply::kPage, language);
   const std::string name = SafeFileName(entry->call) + "-v" + std::to_string(entry->version) +
-                           (original ? ExtensionOf(entry->fileName, entry->logFormat) : std::string(".cbr"));
+                           (original ? ExtensionOf(entry->logFormat) : std::string(".cbr"));
   // No charset: the bytes are the entrant's, in whatever code page they came.
   Answer file{200, "text/plain", *bytes, "", {}};
   file.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + name + "\"");

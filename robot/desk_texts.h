@@ -22,6 +22,8 @@ struct DeskTexts {
   const char* entryTitle;       // {1} the call
   const char* noSuchEntry;      // {1} the call
   const char* download, *original, *entryFile;
+  const char* emailColumn;
+  const char* addressChanged;  // a version sent with another address than the one before it
   const char* latestCheck;
   // The committee's changes.
   const char* status, *asEntered, *checkLog, *withdrawn, *fullEntry;

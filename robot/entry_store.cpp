@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "contest/ascii.h"
 #include "robot/base64.h"
+#include "robot/mail_address.h"
 #include "robot/receipt_code.h"
 #include "robot/soci_database.h"
 
@@ -10,7 +12,8 @@ namespace velmora {
 namespace {
 
 constexpr const char* kEntryColumns =
-    "receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc, file_name, log_format, warnings";
+    "receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc, file_name, log_format, warnings,"
+    " email, language";
 
 StoredEntry EntryOfRow(const soci::row& row) {
   StoredEntry entry;
@@ -25,6 +28,8 @@ StoredEntry EntryOfRow(const soci::row& row) {
   entry.fileName = row.get<std::string>(8);
   entry.logFormat = row.get<std::string>(9);
   entry.warnings = row.get<int>(10);
+  entry.email = row.get<std::string>(11);
+  entry.language = row.get<std::string>(12);
   return entry;
 }
 
@@ -57,10 +62,11 @@ class SociEntryStore final : public EntryStore {
                 ? "SELECT latest_version FROM calls WHERE call = :call FOR UPDATE"
                 : "SELECT latest_version FROM calls WHERE call = :call"),
         soci::into(latest), soci::use(call);
+    std::optional<StoredEntry> previous;
     if (latest > 0) {
       std::string latestKey;
-      StoredEntry previous = ReadEntry(sql, "call = :call AND version = :version", call, latest, &latestKey);
-      if (latestKey == entry.formKey) return previous;
+      previous = ReadEntry(sql, "call = :call AND version = :version", call, latest, &latestKey);
+      if (latestKey == entry.formKey) return *previous;
     }
 
     StoredEntry stored = entry.facts;
@@ -72,18 +78,21 @@ class SociEntryStore final : public EntryStore {
         soci::use(stored.receiptCode), soci::use(original), soci::use(cabrillo);
     Step("bytes");
     sql << "INSERT INTO entries (receipt_code, call, version, category, qsos, claimed_score, sha256, received_utc,"
-           " file_name, log_format, form_key, warnings) VALUES (:code, :call, :version, :category, :qsos, :score,"
-           " :sha256, :received, :file, :format, :key, :warnings)",
+           " file_name, log_format, form_key, warnings, email, language) VALUES (:code, :call, :version, :category,"
+           " :qsos, :score, :sha256, :received, :file, :format, :key, :warnings, :email, :language)",
         soci::use(stored.receiptCode), soci::use(stored.call), soci::use(stored.version), soci::use(stored.category),
         soci::use(stored.qsos), soci::use(stored.claimedScore), soci::use(stored.sha256), soci::use(stored.receivedUtc),
-        soci::use(stored.fileName), soci::use(stored.logFormat), soci::use(entry.formKey), soci::use(stored.warnings);
+        soci::use(stored.fileName), soci::use(stored.logFormat), soci::use(entry.formKey), soci::use(stored.warnings),
+        soci::use(stored.email), soci::use(stored.language);
     if (!entry.mailTo.empty()) {
-      const std::string nothing;
-      sql << "INSERT INTO receipt_mails (receipt_code, address, language, state, attempts, queued_utc,"
-             " next_attempt_utc, last_error, sent_utc) VALUES (:code, :address, :language, 'waiting', 0, :queued,"
-             " :next, :error, :sent)",
-          soci::use(stored.receiptCode), soci::use(entry.mailTo), soci::use(entry.mailLanguage),
-          soci::use(receivedUtc), soci::use(receivedUtc), soci::use(nothing), soci::use(nothing);
+      QueueMail(sql, stored.receiptCode, "receipt", stored.receiptCode, entry.mailTo, entry.mailLanguage, receivedUtc);
+    }
+    // Anyone may upload under any call: the address of the entry so far
+    // hears of a version that came from another.
+    if (entry.tellPreviousAddress && previous && IsMailAddress(previous->email) &&
+        AsciiLower(previous->email) != AsciiLower(stored.email)) {
+      QueueMail(sql, stored.receiptCode + kNewVersionSuffix, "new-version", stored.receiptCode, previous->email,
+                previous->language.empty() ? std::string("en") : previous->language, receivedUtc);
     }
     Step("row");
     sql << "UPDATE calls SET latest_version = :version WHERE call = :call", soci::use(stored.version), soci::use(call);
@@ -116,7 +125,7 @@ class SociEntryStore final : public EntryStore {
     soci::session sql(pool_);
     soci::rowset<soci::row> rows =
         (sql.prepare << "SELECT e.receipt_code, e.call, e.version, e.category, e.qsos, e.claimed_score, e.sha256,"
-                        " e.received_utc, e.file_name, e.log_format, e.warnings"
+                        " e.received_utc, e.file_name, e.log_format, e.warnings, e.email, e.language"
                         " FROM entries e JOIN calls c ON e.call = c.call AND e.version = c.latest_version"
                         " ORDER BY e.call");
     std::vector<StoredEntry> latest;
@@ -138,13 +147,23 @@ class SociEntryStore final : public EntryStore {
     if (hook_) hook_(step);
   }
 
+  static void QueueMail(soci::session& sql, const std::string& mailId, const char* kind, const std::string& receiptCode,
+                        const std::string& address, const std::string& language, const std::string& queuedUtc) {
+    const std::string nothing, mailKind = kind;
+    sql << "INSERT INTO mails (mail_id, kind, receipt_code, address, language, state, attempts, queued_utc,"
+           " next_attempt_utc, last_error, sent_utc) VALUES (:id, :kind, :code, :address, :language, 'waiting', 0,"
+           " :queued, :next, :error, :sent)",
+        soci::use(mailId), soci::use(mailKind), soci::use(receiptCode), soci::use(address), soci::use(language),
+        soci::use(queuedUtc), soci::use(queuedUtc), soci::use(nothing), soci::use(nothing);
+  }
+
   StoredEntry ReadEntry(soci::session& sql, const char* where, const std::string& call, int version,
                         std::string* formKey) {
     soci::rowset<soci::row> rows = (sql.prepare << std::string("SELECT ") + kEntryColumns +
                                                        ", form_key FROM entries WHERE " + where,
                                     soci::use(call), soci::use(version));
     for (const soci::row& row : rows) {
-      *formKey = row.get<std::string>(11);
+      *formKey = row.get<std::string>(13);
       return EntryOfRow(row);
     }
     throw DatabaseError("the latest version " + std::to_string(version) + " of " + call + " is missing");

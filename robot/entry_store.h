@@ -40,6 +40,11 @@ struct StoredEntry {
   std::string fileName;     // as the browser named it; "" for a pasted log
   std::string logFormat;    // "Cabrillo", "ADIF", "ADX"
   std::int32_t warnings = 0;  // the check's warnings
+  // What only the committee sees: the address this version gave (the
+  // form's, else the log header's; "" when none) and the page's language
+  // ("en", "ru") it came in.
+  std::string email;
+  std::string language;
 };
 
 struct NewEntry {
@@ -50,7 +55,14 @@ struct NewEntry {
   // Where the receipt goes by e-mail, in which language ("en", "ru"); no
   // mail when empty. Queued with the version, in its transaction.
   std::string mailTo, mailLanguage;
+  // With mail on: when the previous version gave another address than
+  // this one (facts.email), that address is told of the new version too.
+  bool tellPreviousAddress = false;
 };
+
+// The id of the mail that tells a version's previous address of it: its
+// receipt code and this.
+inline constexpr const char* kNewVersionSuffix = "-N";
 
 // The engine behind a database address.
 enum class DatabaseEngine { kSqlite, kPostgres };
@@ -58,6 +70,11 @@ enum class DatabaseEngine { kSqlite, kPostgres };
 // "postgresql://..." and "postgres://..." are PostgreSQL; anything else is
 // an SQLite file's path.
 DatabaseEngine EngineOf(std::string_view address);
+
+// Whether the database at `address` holds the robot's tables: false for a
+// new, empty one. Throws DatabaseError when it cannot be read. Opening a
+// store makes the tables; only the server should, never a task on them.
+bool HoldsRobotDatabase(const std::string& address);
 
 class EntryStore {
  public:
@@ -69,14 +86,15 @@ class EntryStore {
   virtual ~EntryStore() = default;
 
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
   virtual int SchemaVersion() = 0;
 
   // Stores `entry` as the next version of its call in one transaction and
   // returns its receipt once committed, its receipt mail queued with it.
   // When the call's latest version came from the same form (formKey), that
   // version's receipt comes back and nothing is stored or queued: a retry is
-  // not a new version.
+  // not a new version. A new version that gives another address than the
+  // previous one (tellPreviousAddress) queues a note to the previous address.
   virtual StoredEntry Store(const NewEntry& entry, const std::string& receivedUtc) = 0;
 
   virtual std::optional<StoredEntry> Receipt(const std::string& receiptCode) = 0;

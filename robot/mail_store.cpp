@@ -1,18 +1,33 @@
 #include "robot/mail_store.h"
 
+#include <cstdio>
+#include <map>
+
+#include "contest/ascii.h"
+#include "contest/date_time.h"
 #include "robot/soci_database.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kMailColumns =
-    "m.receipt_code, e.call, e.version, m.address, m.language, m.state, m.attempts, m.queued_utc, m.next_attempt_utc,"
-    " m.sent_utc, m.last_error FROM receipt_mails m JOIN entries e ON e.receipt_code = m.receipt_code";
+    "m.mail_id, m.kind, m.receipt_code, e.call, e.version, m.address, m.language, m.state, m.attempts, m.queued_utc,"
+    " m.next_attempt_utc, m.sent_utc, m.last_error FROM mails m JOIN entries e ON e.receipt_code = m.receipt_code";
 
 ReceiptMail MailOfRow(const soci::row& row) {
-  return {row.get<std::string>(0), row.get<std::string>(1), row.get<int>(2),         row.get<std::string>(3),
-          row.get<std::string>(4), row.get<std::string>(5), row.get<int>(6),         row.get<std::string>(7),
-          row.get<std::string>(8), row.get<std::string>(9), row.get<std::string>(10)};
+  return {row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2), row.get<std::string>(3),
+          row.get<int>(4),         row.get<std::string>(5), row.get<std::string>(6), row.get<std::string>(7),
+          row.get<int>(8),         row.get<std::string>(9), row.get<std::string>(10), row.get<std::string>(11),
+          row.get<std::string>(12)};
+}
+
+// "2026-12-13 10:41:07" an hour earlier or later, in the same form.
+std::string HoursFrom(const std::string& utc, int hours) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (std::sscanf(utc.c_str(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) return utc;
+  DateTime time = DateTime::FromCivil(year, month, day, hour, minute, second);
+  time.days += hours / 24.0;
+  return time.Format("%Y-%m-%d %H:%M:%S");
 }
 
 // An error as the desk shows it: one line, not the relay's whole story.
@@ -36,75 +51,100 @@ class SociMailStore final : public MailStore {
       const int most = static_cast<int>(limit);
       soci::rowset<soci::row> rows =
           (sql.prepare << std::string("SELECT ") + kMailColumns +
-                              " WHERE m.state = 'waiting' AND m.next_attempt_utc <= :now"
+                              " WHERE m.state IN ('waiting', 'held') AND m.next_attempt_utc <= :now"
                               " ORDER BY m.next_attempt_utc, m.queued_utc LIMIT :most",
            soci::use(nowUtc), soci::use(most));
       std::vector<ReceiptMail> due;
       for (const soci::row& row : rows) due.push_back(MailOfRow(row));
+      const std::string hourAgo = HoursFrom(nowUtc, -1);
+      // Mails each address got within the hour, and the earliest of them:
+      // when it is an hour old, the address may have one more.
+      std::map<std::string, std::pair<int, std::string>> sentTo;
       std::vector<ReceiptMail> claimed;
       for (ReceiptMail& mail : due) {
+        const std::string address = AsciiLower(mail.address);
+        auto known = sentTo.find(address);
+        if (known == sentTo.end()) {
+          int sent = 0;
+          std::string earliest;
+          soci::indicator present = soci::i_null;
+          sql << "SELECT COUNT(*), MIN(sent_utc) FROM mails WHERE LOWER(address) = :address AND state = 'sent'"
+                 " AND sent_utc > :hourAgo",
+              soci::into(sent), soci::into(earliest, present), soci::use(address), soci::use(hourAgo);
+          if (present != soci::i_ok) earliest = nowUtc;
+          known = sentTo.emplace(address, std::pair{sent, earliest}).first;
+        }
+        auto& [sent, earliest] = known->second;
+        if (sent >= kMailsPerAddressHour) {
+          const std::string until = HoursFrom(earliest, 1);
+          sql << "UPDATE mails SET state = 'held', next_attempt_utc = :until WHERE mail_id = :id",
+              soci::use(until), soci::use(mail.mailId);
+          continue;
+        }
         // Taken only if no other sender moved it since the select.
-        soci::statement take = (sql.prepare << "UPDATE receipt_mails SET next_attempt_utc = :lease"
-                                               " WHERE receipt_code = :code AND state = 'waiting'"
-                                               " AND next_attempt_utc = :seen",
-                                soci::use(leaseUtc), soci::use(mail.receiptCode), soci::use(mail.nextAttemptUtc));
+        soci::statement take = (sql.prepare << "UPDATE mails SET state = 'waiting', next_attempt_utc = :lease"
+                                               " WHERE mail_id = :id AND state = :state AND next_attempt_utc = :seen",
+                                soci::use(leaseUtc), soci::use(mail.mailId), soci::use(mail.state),
+                                soci::use(mail.nextAttemptUtc));
         take.execute(true);
-        if (take.get_affected_rows() == 1) claimed.push_back(std::move(mail));
+        if (take.get_affected_rows() == 1) {
+          ++sent;
+          mail.state = "waiting";
+          claimed.push_back(std::move(mail));
+        }
       }
       transaction.Commit();
       return claimed;
     });
   }
 
-  void MarkSent(const std::string& receiptCode, const std::string& nowUtc) override {
+  void MarkSent(const std::string& mailId, const std::string& nowUtc) override {
     const std::string nothing;
-    Update("UPDATE receipt_mails SET state = 'sent', attempts = attempts + 1, sent_utc = :now, last_error = :none"
-           " WHERE receipt_code = :code",
-           nowUtc, nothing, receiptCode);
+    Update("UPDATE mails SET state = 'sent', attempts = attempts + 1, sent_utc = :now, last_error = :none"
+           " WHERE mail_id = :id",
+           nowUtc, nothing, mailId);
   }
 
-  void MarkRetry(const std::string& receiptCode, const std::string& error, const std::string& nextUtc) override {
-    Update("UPDATE receipt_mails SET attempts = attempts + 1, next_attempt_utc = :next, last_error = :error"
-           " WHERE receipt_code = :code",
-           nextUtc, OneLine(error), receiptCode);
+  void MarkRetry(const std::string& mailId, const std::string& error, const std::string& nextUtc) override {
+    Update("UPDATE mails SET attempts = attempts + 1, next_attempt_utc = :next, last_error = :error"
+           " WHERE mail_id = :id",
+           nextUtc, OneLine(error), mailId);
   }
 
-  void MarkFailed(const std::string& receiptCode, const std::string& error) override {
+  void MarkFailed(const std::string& mailId, const std::string& error) override {
     const std::string failed = "failed";
-    Update("UPDATE receipt_mails SET attempts = attempts + 1, state = :state, last_error = :error"
-           " WHERE receipt_code = :code",
-           failed, OneLine(error), receiptCode);
+    Update("UPDATE mails SET attempts = attempts + 1, state = :state, last_error = :error WHERE mail_id = :id",
+           failed, OneLine(error), mailId);
   }
 
   std::vector<ReceiptMail> All() override {
     return Guarded([&] {
       soci::session sql(pool_);
       soci::rowset<soci::row> rows = sql.prepare << std::string("SELECT ") + kMailColumns +
-                                                        " ORDER BY m.queued_utc DESC, e.call, e.version DESC";
+                                                        " ORDER BY m.queued_utc DESC, e.call, e.version DESC, m.mail_id";
       std::vector<ReceiptMail> mails;
       for (const soci::row& row : rows) mails.push_back(MailOfRow(row));
       return mails;
     });
   }
 
-  bool SendAgain(const std::string& receiptCode, const std::string& nowUtc) override {
+  bool SendAgain(const std::string& mailId, const std::string& nowUtc) override {
     return Guarded([&] {
       soci::session sql(pool_);
-      soci::statement again = (sql.prepare << "UPDATE receipt_mails SET state = 'waiting', attempts = 0,"
-                                              " next_attempt_utc = :now WHERE receipt_code = :code",
-                               soci::use(nowUtc), soci::use(receiptCode));
+      soci::statement again = (sql.prepare << "UPDATE mails SET state = 'waiting', attempts = 0,"
+                                              " next_attempt_utc = :now WHERE mail_id = :id",
+                               soci::use(nowUtc), soci::use(mailId));
       again.execute(true);
       return again.get_affected_rows() == 1;
     });
   }
 
  private:
-  // One UPDATE binding two values and the receipt code, in that order.
-  void Update(const char* statement, const std::string& first, const std::string& second,
-              const std::string& receiptCode) {
+  // One UPDATE binding two values and the mail's id, in that order.
+  void Update(const char* statement, const std::string& first, const std::string& second, const std::string& mailId) {
     Guarded([&] {
       soci::session sql(pool_);
-      sql << statement, soci::use(first), soci::use(second), soci::use(receiptCode);
+      sql << statement, soci::use(first), soci::use(second), soci::use(mailId);
     });
   }
 

@@ -54,9 +54,35 @@ std::string MailDate(const DateTime& utc) {
   return text;
 }
 
-std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& parts) {
+namespace {
+
+// The message: a subject and a plain-text body in the entrant's language,
+// its id made of `idPart` and the send's time.
+std::string Message(const std::string& subject, const std::string& body, const std::string& idPart,
+                    const ReceiptMailParts& parts) {
+  std::string crlf;
+  for (const char c : body) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::string message;
+  message += "From: VELMORA <" + parts.from + ">\r\n";
+  message += "To: <" + parts.to + ">\r\n";
+  message += "Subject: " + HeaderText(subject) + "\r\n";
+  message += "Date: " + MailDate(parts.date) + "\r\n";
+  // The send's time in it too: a mail sent again is a new message, not
+  // one a mailbox would drop as already seen.
+  message += "Message-ID: <" + idPart + "." + parts.date.Format("%Y%m%d%H%M%S") + "@" + DomainOf(parts.from) +
+             ">\r\n";
+  message += "MIME-Version: 1.0\r\n";
+  message += "Content-Type: text/plain; charset=UTF-8\r\n";
+  message += "Content-Transfer-Encoding: base64\r\n";
+  message += "Content-Language: " + std::string(TextsOf(parts.language).languageCode) + "\r\n";
+  message += "Auto-Submitted: auto-generated\r\n";
+  message += "\r\n";
+  return message + Base64Lines(crlf);
+}
+
+// The facts of a receipt, a line each, and the link to its page.
+std::string ReceiptFacts(const StoredEntry& entry, const ReceiptMailParts& parts) {
   const RobotTexts& words = RobotTextsOf(parts.language);
-  std::string body = std::string(words.mailIntro) + "\n\n";
   const std::pair<const char*, std::string> facts[] = {
       {words.receiptCode, entry.receiptCode},
       {words.call, entry.call},
@@ -67,33 +93,31 @@ std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& par
       {words.receivedUtc, entry.receivedUtc},
       {words.versionColumn, std::to_string(entry.version)},
   };
-  for (const auto& [name, value] : facts) body += std::string(name) + ": " + value + "\n";
+  std::string lines;
+  for (const auto& [name, value] : facts) lines += std::string(name) + ": " + value + "\n";
   if (!parts.publicUrl.empty()) {
     std::string base = parts.publicUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    body += "\n" + FillIn(words.receiptAddress, {base + "/receipt/" + entry.receiptCode + LanguageQuery(parts.language)}) +
-            "\n";
+    lines += "\n" + FillIn(words.receiptAddress, {base + "/receipt/" + entry.receiptCode + LanguageQuery(parts.language)}) +
+             "\n";
   }
-  std::string crlf;
-  for (const char c : body) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return lines;
+}
 
-  const std::string subject = FillIn(words.receiptTitle, {entry.call, std::to_string(entry.version)});
-  std::string message;
-  message += "From: VELMORA <" + parts.from + ">\r\n";
-  message += "To: <" + parts.to + ">\r\n";
-  message += "Subject: " + HeaderText(subject) + "\r\n";
-  message += "Date: " + MailDate(parts.date) + "\r\n";
-  // The send's time in it too: a receipt sent again is a new message, not
-  // one a mailbox would drop as already seen.
-  message += "Message-ID: <" + entry.receiptCode + "." + parts.date.Format("%Y%m%d%H%M%S") + "@" +
-             DomainOf(parts.from) + ">\r\n";
-  message += "MIME-Version: 1.0\r\n";
-  message += "Content-Type: text/plain; charset=UTF-8\r\n";
-  message += "Content-Transfer-Encoding: base64\r\n";
-  message += "Content-Language: " + std::string(TextsOf(parts.language).languageCode) + "\r\n";
-  message += "Auto-Submitted: auto-generated\r\n";
-  message += "\r\n";
-  return message + Base64Lines(crlf);
+}  // namespace
+
+std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& parts) {
+  const RobotTexts& words = RobotTextsOf(parts.language);
+  const std::string body = std::string(words.mailIntro) + "\n\n" + ReceiptFacts(entry, parts);
+  return Message(FillIn(words.receiptTitle, {entry.call, std::to_string(entry.version)}), body, entry.receiptCode,
+                 parts);
+}
+
+std::string NewVersionMessage(const StoredEntry& entry, const ReceiptMailParts& parts) {
+  const RobotTexts& words = RobotTextsOf(parts.language);
+  const std::string body = FillIn(words.newVersionIntro, {entry.call}) + "\n\n" + ReceiptFacts(entry, parts);
+  return Message(FillIn(words.newVersionTitle, {entry.call, std::to_string(entry.version)}), body,
+                 entry.receiptCode + kNewVersionSuffix, parts);
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 // A receipt as an e-mail message (RFC 5322 with MIME): the same facts as the
-// receipt page, in the entrant's language, as UTF-8 text in base64 so that
+// receipt page, in the entrant's language (and the note to a previous
+// address of a new version), as UTF-8 text in base64 so that
 // every relay passes it unchanged whatever its line lengths and letters.
 //
 //   std::string message = ReceiptMessage(entry, {.from = "robot@velmora.example", .to = mail.address,
@@ -23,6 +24,11 @@ struct ReceiptMailParts {
 };
 
 std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& parts);
+
+// The note to the address of a call's previous version that `entry`, a
+// version sent with another address, is now the entry: its receipt, time
+// and checksum, and what to do if the owner did not send it.
+std::string NewVersionMessage(const StoredEntry& entry, const ReceiptMailParts& parts);
 
 // A header's text: as it is when it is printable ASCII, else an RFC 2047
 // encoded word (UTF-8 in base64).

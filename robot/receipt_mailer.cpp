@@ -77,28 +77,29 @@ std::size_t ReceiptMailer::RunOnce() {
 void ReceiptMailer::Try(const ReceiptMail& mail) {
   const std::optional<StoredEntry> entry = entries_.Receipt(mail.receiptCode);
   if (!entry) {
-    mails_.MarkFailed(mail.receiptCode, "the entry " + mail.receiptCode + " is not in the database");
+    mails_.MarkFailed(mail.mailId, "the entry " + mail.receiptCode + " is not in the database");
     return;
   }
   const DateTime now = clock_();
   const ReceiptMailParts parts{settings_.from, mail.address,
                                PageLanguageOf(mail.language).value_or(PageLanguage::kEnglish), now,
                                settings_.publicUrl};
-  const MailSendResult result = relay_.Send(settings_.from, mail.address, ReceiptMessage(*entry, parts));
+  const std::string message = mail.kind == "new-version" ? NewVersionMessage(*entry, parts) : ReceiptMessage(*entry, parts);
+  const MailSendResult result = relay_.Send(settings_.from, mail.address, message);
   const DateTime after = clock_();
   if (result.sent) {
-    mails_.MarkSent(mail.receiptCode, Second(after));
+    mails_.MarkSent(mail.mailId, Second(after));
     return;
   }
   const int attempt = mail.attempts + 1;
   if (result.permanent || attempt >= settings_.attempts) {
-    mails_.MarkFailed(mail.receiptCode, result.error);
-    if (report_) report_("receipt " + mail.receiptCode + " to " + mail.address + " failed: " + result.error);
+    mails_.MarkFailed(mail.mailId, result.error);
+    if (report_) report_("mail " + mail.mailId + " to " + mail.address + " failed: " + result.error);
     return;
   }
-  mails_.MarkRetry(mail.receiptCode, result.error, Second(SecondsLater(after, RetryDelay(attempt))));
+  mails_.MarkRetry(mail.mailId, result.error, Second(SecondsLater(after, RetryDelay(attempt))));
   if (report_) {
-    report_("receipt " + mail.receiptCode + " to " + mail.address + " not sent (attempt " + std::to_string(attempt) +
+    report_("mail " + mail.mailId + " to " + mail.address + " not sent (attempt " + std::to_string(attempt) +
             "), tried again later: " + result.error);
   }
 }

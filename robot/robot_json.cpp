@@ -9,11 +9,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A version as its receipt shows it: never the uploader's file name or
+// address. Another version's receipt code is that version's own secret.
+Json VersionJson(const StoredEntry& entry) {
+  return {{"call", entry.call},       {"category", entry.category},       {"qsos", entry.qsos},
+          {"claimedScore", entry.claimedScore}, {"sha256", entry.sha256}, {"receivedUtc", entry.receivedUtc},
+          {"version", entry.version}, {"format", entry.logFormat}};
+}
+
 Json EntryJson(const StoredEntry& entry) {
-  return {{"receiptCode", entry.receiptCode}, {"call", entry.call},         {"category", entry.category},
-          {"qsos", entry.qsos},               {"claimedScore", entry.claimedScore}, {"sha256", entry.sha256},
-          {"receivedUtc", entry.receivedUtc}, {"version", entry.version},   {"fileName", entry.fileName},
-          {"format", entry.logFormat}};
+  Json json = {{"receiptCode", entry.receiptCode}};
+  json.update(VersionJson(entry));
+  return json;
 }
 
 // Texts from a log may be in any code page: invalid UTF-8 becomes U+FFFD.
@@ -23,7 +30,7 @@ std::string Dump(const Json& json) { return json.dump(2, ' ', false, Json::error
 
 std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>& versions) {
   Json all = Json::array();
-  for (const StoredEntry& version : versions) all.push_back(EntryJson(version));
+  for (const StoredEntry& version : versions) all.push_back(VersionJson(version));
   return Dump({{"receipt", EntryJson(entry)}, {"versions", all}});
 }
 

@@ -79,9 +79,9 @@ std::string VersionsTable(const std::vector<StoredEntry>& versions, PageLanguage
   html += "<div class=\"scroll\"><table id=\"versions\">\n" +
           HeadRow({words.versionColumn, words.receivedUtc, words.qsosRead, words.claimedScore, words.sha256});
   for (const StoredEntry& version : versions) {
+    // No link: another version's receipt code belongs to whoever sent it.
     html += "<tr>" + NumberCell(version.version) + Cell(version.receivedUtc) + NumberCell(version.qsos) +
-            NumberCell(version.claimedScore) + "<td><a href=\"" + ReceiptPath(version.receiptCode) +
-            LanguageQuery(language) + "\"><code>" + EscapeHtml(version.sha256) + "</code></a></td></tr>\n";
+            NumberCell(version.claimedScore) + "<td><code>" + EscapeHtml(version.sha256) + "</code></td></tr>\n";
   }
   return html + "</tbody></table></div>\n</section>\n";
 }

@@ -55,6 +55,8 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
   SubmissionCheck check = Check(submission);
   // The receipt by e-mail goes where the form says, else the log's header.
   MailNote mail;
+  check.entry.facts.language = TextsOf(language).languageCode;
+  check.entry.tellPreviousAddress = settings_.mailReceipts;
   if (settings_.mailReceipts && check.Accepted()) {
     mail.given = check.email;
     mail.queued = IsMailAddress(check.email);
@@ -146,6 +148,21 @@ Answer RobotSite::LengthRequired(Reply reply, PageLanguage language) const {
 
 Answer RobotSite::BadRequest(std::string_view why, Reply reply, PageLanguage language) const {
   return Message(400, RobotTextsOf(language).badRequestTitle, why, reply, language);
+}
+
+Answer RobotSite::RequestRefused(int status, Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  switch (status) {
+    case 408: return Message(408, words.timeoutTitle, words.timeout, reply, language);
+    case 417: return Message(417, words.badRequestTitle, words.expectation, reply, language);
+    case 431: return Message(431, words.headerTooLargeTitle, words.headerTooLarge, reply, language);
+    case 503: {
+      Answer busy = Message(503, words.busyTitle, words.busy, reply, language);
+      busy.headers.emplace_back("Retry-After", "10");
+      return busy;
+    }
+    default: return Message(400, words.badRequestTitle, words.unreadable, reply, language);
+  }
 }
 
 Answer RobotSite::ServerError(Reply reply, PageLanguage language) const {

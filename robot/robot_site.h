@@ -67,6 +67,8 @@ class RobotSite {
   Answer TooLarge(Reply reply, PageLanguage language) const;
   Answer LengthRequired(Reply reply, PageLanguage language) const;
   Answer BadRequest(std::string_view why, Reply reply, PageLanguage language) const;
+  // A request refused before it was read whole: 400, 408, 417, 431 or 503.
+  Answer RequestRefused(int status, Reply reply, PageLanguage language) const;
   Answer ServerError(Reply reply, PageLanguage language) const;
 
   // The instant check of an upload, without storing it.

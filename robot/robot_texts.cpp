@@ -59,6 +59,11 @@ constexpr RobotTexts kEnglish = {
                  "the SHA-256 of the file prove what was received and when.",
     .mailQueued = "A copy of this receipt goes to {1} by e-mail.",
     .mailNotAddress = "\"{1}\" is not an e-mail address the robot can write to: no copy of this receipt by e-mail.",
+    .newVersionTitle = "VELMORA: a new version of your entry {1} was received (version {2})",
+    .newVersionIntro = "A new version of the entry for {1} was received, sent with another e-mail address than the "
+                       "version before it, which gave this one. The latest version is the entry. If you did not "
+                       "send it, write to the contest committee at once, naming the receipt code below; if you "
+                       "did, nothing needs doing.",
     .receivedTitle = "VELMORA: logs received",
     .receivedIntro = "Calls with a log: {1}. The latest version of each call is its entry.",
     .latestVersion = "Latest version (UTC)",
@@ -74,6 +79,19 @@ constexpr RobotTexts kEnglish = {
     .badRequestTitle = "Bad request",
     .lengthRequired = "Send the upload with its length (a Content-Length header): a body of unknown length is "
                       "not taken. Nothing was stored.",
+    .notMultipart = "the form must come as multipart/form-data",
+    .unknownAction = "the action must be \"submit\" or \"check\"",
+    .formUnreadable = "the form's fields could not be read: send it again from the form",
+    .unreadable = "the request could not be read",
+    .timeoutTitle = "Too slow",
+    .timeout = "The request did not arrive in time. Nothing was stored: send it again.",
+    .expectation = "the request expects something this server does not do (an Expect header other than "
+                   "100-continue)",
+    .headerTooLargeTitle = "Request too large",
+    .headerTooLarge = "The request's address or its header lines are too long. Nothing was stored.",
+    .busyTitle = "Busy",
+    .busy = "The robot is taking many uploads at this moment. Nothing was stored: send the log again in a "
+            "minute.",
     .serverErrorTitle = "The server failed",
     .serverError = "Nothing was stored. Please try again in a minute.",
     .refusals = {
@@ -152,6 +170,11 @@ constexpr RobotTexts kRussian = {
     .mailQueued = "Копия квитанции будет отправлена на {1}.",
     .mailNotAddress = "«{1}» — не адрес электронной почты, на который робот может писать: копия квитанции по почте "
                       "не отправляется.",
+    .newVersionTitle = "VELMORA: получена новая версия вашего отчёта {1} (версия {2})",
+    .newVersionIntro = "Получена новая версия отчёта {1}, отправленная с другим адресом электронной почты, чем "
+                       "предыдущая версия, в которой был указан этот адрес. Зачётной считается последняя версия. "
+                       "Если вы её не отправляли, сразу напишите судейской коллегии, указав код квитанции ниже; "
+                       "если отправляли вы, ничего делать не нужно.",
     .receivedTitle = "VELMORA: полученные отчёты",
     .receivedIntro = "Позывных с отчётом: {1}. Зачётной считается последняя версия каждого.",
     .latestVersion = "Последняя версия (UTC)",
@@ -167,6 +190,17 @@ constexpr RobotTexts kRussian = {
     .badRequestTitle = "Неверный запрос",
     .lengthRequired = "Пришлите загрузку с указанием длины (заголовок Content-Length): тело неизвестной длины "
                       "не принимается. Ничего не сохранено.",
+    .notMultipart = "форма должна приходить как multipart/form-data",
+    .unknownAction = "действие должно быть «submit» или «check»",
+    .formUnreadable = "поля формы не удалось прочитать: отправьте её ещё раз со страницы формы",
+    .unreadable = "запрос не удалось прочитать",
+    .timeoutTitle = "Слишком медленно",
+    .timeout = "Запрос не пришёл вовремя. Ничего не сохранено: отправьте его ещё раз.",
+    .expectation = "запрос ожидает того, чего этот сервер не делает (заголовок Expect, отличный от 100-continue)",
+    .headerTooLargeTitle = "Слишком большой запрос",
+    .headerTooLarge = "Адрес запроса или строки его заголовка слишком длинны. Ничего не сохранено.",
+    .busyTitle = "Сервер занят",
+    .busy = "Робот сейчас принимает много загрузок. Ничего не сохранено: отправьте отчёт ещё раз через минуту.",
     .serverErrorTitle = "Ошибка сервера",
     .serverError = "Ничего не сохранено. Попробуйте ещё раз через минуту.",
     .refusals = {

@@ -55,6 +55,8 @@ struct RobotTexts {
   const char* mailIntro;          // the mail's first paragraph
   const char* mailQueued;         // {1} the address
   const char* mailNotAddress;     // {1} what the form or the header gave
+  const char* newVersionTitle;    // {1} the call, {2} the version: the note to a previous address
+  const char* newVersionIntro;    // {1} the call
   // Logs received.
   const char* receivedTitle;
   const char* receivedIntro;      // {1} how many calls
@@ -66,6 +68,11 @@ struct RobotTexts {
   const char* tooLargeTitle, *tooLarge;        // {1} the limit in bytes
   const char* badRequestTitle;
   const char* lengthRequired;
+  const char* notMultipart, *unknownAction, *formUnreadable, *unreadable;  // 400
+  const char* timeoutTitle, *timeout;          // 408
+  const char* expectation;                     // 417
+  const char* headerTooLargeTitle, *headerTooLarge;  // 431
+  const char* busyTitle, *busy;                // 503: no room for another upload now
   const char* serverErrorTitle, *serverError;
   // Why an upload is refused, in Refusal's order; {1} and {2} its values.
   const char* refusals[13];

@@ -108,6 +108,38 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " sent_utc TEXT NOT NULL)",
         "CREATE INDEX receipt_mails_due ON receipt_mails (state, next_attempt_utc)",
     },
+    {
+        // The address each version gave (the form's, else the header's) and
+        // the language it was sent in: a new version from another address
+        // is told to the previous one.
+        "ALTER TABLE entries ADD COLUMN email TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE entries ADD COLUMN language TEXT NOT NULL DEFAULT ''",
+        "UPDATE entries SET email = COALESCE((SELECT m.address FROM receipt_mails m"
+        " WHERE m.receipt_code = entries.receipt_code), ''),"
+        " language = COALESCE((SELECT m.language FROM receipt_mails m"
+        " WHERE m.receipt_code = entries.receipt_code), '')",
+        // Every mail the robot sends, of every kind, in one queue: a
+        // receipt's id is its receipt code. 'held' waits for the hourly
+        // limit per address.
+        "CREATE TABLE mails ("
+        " mail_id TEXT PRIMARY KEY,"
+        " kind TEXT NOT NULL,"  // 'receipt', 'new-version'
+        " receipt_code TEXT NOT NULL REFERENCES entries (receipt_code) DEFERRABLE INITIALLY DEFERRED,"
+        " address TEXT NOT NULL,"
+        " language TEXT NOT NULL,"
+        " state TEXT NOT NULL,"  // 'waiting', 'held', 'sent', 'failed'
+        " attempts INTEGER NOT NULL,"
+        " queued_utc TEXT NOT NULL,"
+        " next_attempt_utc TEXT NOT NULL,"
+        " last_error TEXT NOT NULL,"
+        " sent_utc TEXT NOT NULL)",
+        "INSERT INTO mails (mail_id, kind, receipt_code, address, language, state, attempts, queued_utc,"
+        " next_attempt_utc, last_error, sent_utc) SELECT receipt_code, 'receipt', receipt_code, address, language,"
+        " state, attempts, queued_utc, next_attempt_utc, last_error, sent_utc FROM receipt_mails",
+        "DROP TABLE receipt_mails",
+        "CREATE INDEX mails_due ON mails (state, next_attempt_utc)",
+        "CREATE INDEX mails_sent_to ON mails (address, sent_utc)",
+    },
 };
 
 }  // namespace
@@ -162,6 +194,26 @@ void OpenPool(soci::connection_pool& pool, std::size_t connections, DatabaseEngi
     MigrateSchema(sql, engine);
   } catch (const soci::soci_error& error) {
     // The address may hold a password: name the engine, not the address.
+    throw DatabaseError(std::string(engine == DatabaseEngine::kPostgres ? "PostgreSQL" : "SQLite database " + address) +
+                        ": " + error.get_error_message());
+  }
+}
+
+bool HoldsRobotDatabase(const std::string& address) {
+  const DatabaseEngine engine = EngineOf(address);
+  try {
+    soci::session sql;
+    ConnectSession(sql, engine, address, false);
+    int tables = 0;
+    if (engine == DatabaseEngine::kPostgres) {
+      sql << "SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'schema_version'"
+             " AND table_schema = current_schema()",
+          soci::into(tables);
+    } else {
+      sql << "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'", soci::into(tables);
+    }
+    return tables > 0;
+  } catch (const soci::soci_error& error) {
     throw DatabaseError(std::string(engine == DatabaseEngine::kPostgres ? "PostgreSQL" : "SQLite database " + address) +
                         ": " + error.get_error_message());
   }

@@ -69,10 +69,13 @@ void CheckFields(const Submission& submission, std::vector<SubmissionError>* err
   }
 }
 
-// Each text length-prefixed, so no two different forms give one key.
+// What the entry holds (the log's bytes and the form's fields), each text
+// length-prefixed so no two different forms give one key. Not the file's
+// name nor whether it was pasted: the same log sent again either way is a
+// retry, not a new version.
 std::string FormKey(std::string_view log, const Submission& submission) {
   std::string joined;
-  for (std::string_view part : {log, std::string_view(submission.fileName), std::string_view(submission.call),
+  for (std::string_view part : {log, std::string_view(submission.call),
                                 std::string_view(submission.category), std::string_view(submission.name),
                                 std::string_view(submission.email), std::string_view(submission.club),
                                 std::string_view(submission.operators)}) {
@@ -181,6 +184,7 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   facts.fileName = submission.fileName;
   facts.logFormat = check.format;
   facts.warnings = static_cast<std::int32_t>(std::min<std::size_t>(check.warnings.size(), INT32_MAX));
+  facts.email = check.email;
   check.entry.original = bytes;
   check.entry.formKey = FormKey(bytes, submission);
   if (cabrillo) {

@@ -51,6 +51,13 @@ bool ParsePeriod(CommandContext& context, const std::string& startText, const st
     if (!ParseTimeOption(context, text, name, &parsed)) return false;
     *time = parsed;
   }
+  // A period that ends before it starts holds no QSO: every log would be
+  // refused for that.
+  if (period->start && period->end && period->end->days <= period->start->days) {
+    context.err << "velmora: --start " << period->start->Format("%Y-%m-%d %H:%M") << " is not before --end "
+                << period->end->Format("%Y-%m-%d %H:%M") << ": the contest must end after it starts\n";
+    return false;
+  }
   return true;
 }
 

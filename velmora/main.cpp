@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
       "ADX), see the check at once and get a receipt. Every version of every entry is kept in a database. "
       "Stops on SIGINT or SIGTERM.");
   serveApp->add_option("--data", serve.dataFolder,
-                       "the robot's folder for its SQLite database robot.sqlite (made when missing); "
+                       "the robot's folder for its SQLite database robot.sqlite (made by serving when missing; "
+                       "every other task needs it made); "
                        "needed unless --db names a PostgreSQL database");
   serveApp->add_option("--listen", serve.listen, "HOST:PORT to listen on; port 0 picks a free one, named on the "
                                                  "first line of the output")
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
   serveApp->add_option("--public-url", serve.publicUrl,
                        "the robot's address for entrants, like https://robot.velmora.example, for the link in a "
                        "mailed receipt");
+  serveApp->add_option("--trusted-proxy", serve.trustedProxies,
+                       "the address of a reverse proxy in front (127.0.0.1 for nginx on this machine) whose "
+                       "X-Forwarded-For and X-Forwarded-Proto are believed; may be given more than once; "
+                       "by default nobody's are");
   CLI::App* backupApp = serveApp->add_subcommand(
       "backup", "writes a consistent copy of the SQLite database in --data (every entry and its bytes) to FILE, "
                 "also while the robot runs; a PostgreSQL database is backed up with pg_dump");

@@ -1,8 +1,8 @@
 #include "velmora/serve_command.h"
 
-#include <signal.h>
-
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -26,10 +26,13 @@
 #include "robot/run_store.h"
 #include "robot/robot_server.h"
 #include "robot/robot_site.h"
+#include "platform/stop_signals.h"
 #include "velmora_version.h"
 
 namespace velmora {
 namespace {
+
+std::string Minute(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M"); }
 
 // "127.0.0.1:8080" or "[::1]:0" as host and port.
 bool SplitListen(const std::string& listen, std::string* host, int* port) {
@@ -51,7 +54,7 @@ void ArmKillPoint(EntryStore& store) {
   if (step == nullptr || *step == '\0') return;
   const std::string at = step;
   store.SetStepHook([at](std::string_view reached) {
-    if (reached == at) ::raise(SIGKILL);
+    if (reached == at) KillThisProcess();
   });
 }
 
@@ -88,10 +91,9 @@ int RunBackupOrRestore(const ServeCommand& command, CommandContext& context) {
   return kScored;
 }
 
-// The database a command names: --db, or robot.sqlite in --data (the
-// folder made when missing); "" after a message when it names none.
-std::string DatabaseOf(const ServeCommand& command, CommandContext& context, int* code) {
-  *code = kUsage;
+// The database a command names: --db, or robot.sqlite in --data; "" after
+// a message when it names none.
+std::string DatabaseOf(const ServeCommand& command, CommandContext& context) {
   if (command.database.empty() && command.dataFolder.empty()) {
     context.err << "velmora: give --data FOLDER for the SQLite database, or --db with a PostgreSQL URI\n";
     return "";
@@ -101,12 +103,28 @@ std::string DatabaseOf(const ServeCommand& command, CommandContext& context, int
     context.err << "velmora: --db takes a PostgreSQL URI (postgresql://...); for SQLite give --data\n";
     return "";
   }
-  if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
-    context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
-    *code = kUnreadable;
+  return InFolder(command.dataFolder, "robot.sqlite");
+}
+
+// The database of a task on the robot's entries, which only `serve` makes:
+// "" after a message naming the place when there is none yet (a mistyped
+// --data would otherwise leave a new, empty database behind).
+std::string ExistingDatabaseOf(const ServeCommand& command, CommandContext& context, int* code) {
+  *code = kUsage;
+  const std::string database = DatabaseOf(command, context);
+  if (database.empty()) return "";
+  *code = kUnreadable;
+  const bool sqlite = EngineOf(database) == DatabaseEngine::kSqlite;
+  try {
+    if ((!sqlite || std::filesystem::is_regular_file(database)) && HoldsRobotDatabase(database)) return database;
+  } catch (const DatabaseError& error) {
+    context.err << "velmora: " << error.what() << "\n";
     return "";
   }
-  return InFolder(command.dataFolder, "robot.sqlite");
+  context.err << "velmora: there is no robot database "
+              << (sqlite ? "in " + command.dataFolder + " (no robot.sqlite there)" : std::string("at --db"))
+              << ": only velmora serve makes one; check " << (sqlite ? "--data" : "--db") << "\n";
+  return "";
 }
 
 // A member's name: what a committee types to sign in, safe in any page or log.
@@ -130,7 +148,7 @@ int RunAddMember(const ServeCommand& command, CommandContext& context) {
     return kUsage;
   }
   int code = kUsage;
-  const std::string database = DatabaseOf(command, context, &code);
+  const std::string database = ExistingDatabaseOf(command, context, &code);
   if (database.empty()) return code;
   std::string problem = "no way to read a password";
   const std::optional<std::string> password = command.readPassword ? command.readPassword(&problem) : std::nullopt;
@@ -160,12 +178,8 @@ int RunAddMember(const ServeCommand& command, CommandContext& context) {
 // `velmora serve export FOLDER`: every current entry as files for `velmora check`.
 int RunExport(const ServeCommand& command, CommandContext& context) {
   int code = kUsage;
-  const std::string database = DatabaseOf(command, context, &code);
+  const std::string database = ExistingDatabaseOf(command, context, &code);
   if (database.empty()) return code;
-  if (EngineOf(database) == DatabaseEngine::kSqlite && !std::filesystem::is_regular_file(database)) {
-    context.err << "velmora: there is no robot database " << database << "\n";
-    return kUnreadable;
-  }
   try {
     auto entries = EntryStore::Open(database, 1);
     auto rulings = RulingStore::Open(database, 1);
@@ -223,6 +237,12 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
       !ParseTimeOption(context, command.deadline, "--deadline", &settings.deadline)) {
     return kUsage;
   }
+  // A deadline before the end would refuse every log as having no QSO yet.
+  if (settings.deadline.days < settings.period.end->days) {
+    context.err << "velmora: --deadline " << Minute(settings.deadline) << " is before the contest's --end "
+                << Minute(*settings.period.end) << ": logs are due after the contest ends\n";
+    return kUsage;
+  }
   settings.graceMinutes = command.graceMinutes;
   settings.sizeLimit = command.sizeLimit;
   settings.digitalMode = command.dgMode;
@@ -245,15 +265,27 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     superCheck = ReadSuperCheck(scpBytes);
   }
 
-  int code = kUsage;
-  const std::string database = DatabaseOf(command, context, &code);
-  if (database.empty()) return code;
+  // Before any thread starts: they all inherit the signals held back, and
+  // only the stopper below takes them.
+  StopSignals stopSignals;
+
+  const std::string database = DatabaseOf(command, context);
+  if (database.empty()) return kUsage;
+  const bool postgres = EngineOf(database) == DatabaseEngine::kPostgres;
+  if (!postgres) {
+    if (const Status made = context.os.MakeFolder(command.dataFolder); !made.ok()) {
+      context.err << "velmora: cannot make the data folder " << made.ToString() << "\n";
+      return kUnreadable;
+    }
+  }
   std::unique_ptr<EntryStore> store;
   std::unique_ptr<MemberStore> members;
   std::unique_ptr<RulingStore> rulings;
   std::unique_ptr<RunStore> runs;
   std::unique_ptr<MailStore> mails;
+  bool made = false;
   try {
+    made = !(postgres || std::filesystem::is_regular_file(database)) || !HoldsRobotDatabase(database);
     store = EntryStore::Open(database, static_cast<std::size_t>(command.threads));
     // The desk's few requests share two connections each.
     members = MemberStore::Open(database, 2);
@@ -265,6 +297,14 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     return kUnreadable;
   }
   ArmKillPoint(*store);
+
+  // The sender of receipts and the access log write lines to standard error
+  // from their own threads: one line at a time.
+  std::mutex errLines;
+  auto logLine = [&errLines, &err = context.err](const std::string& line) {
+    const std::lock_guard<std::mutex> lock(errLines);
+    err << line << std::endl;
+  };
 
   // The sender of receipts, with the relay; its thread starts with the server.
   std::unique_ptr<MailTransport> relay;
@@ -278,7 +318,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     mailing.retrySeconds = command.smtpRetrySeconds;
     mailer = std::make_unique<ReceiptMailer>(
         *mails, *store, *relay, mailing, [&os = context.os] { return os.UtcNow(); },
-        [&err = context.err](const std::string& line) { err << "velmora serve: " << line << std::endl; });
+        [&logLine](const std::string& line) { logLine("velmora serve: " + line); });
     settings.mailQueued = [&mailer] { mailer->Wake(); };
   }
 
@@ -290,25 +330,24 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   DeskChecker checker(*store, *rulings, *runs, countries, checkOptions, settings.digitalMode,
                       [&os = context.os] { return os.UtcNow(); });
   const DeskSite desk(site, *store, *members, *rulings, *runs, *mails, checker, limiter);
-  RobotServer server(site, {.threads = command.threads}, &desk);
-  const std::optional<int> bound = server.Bind(host, port);
+  ServerLimits limits{.threads = command.threads};
+  limits.trustedProxies = command.trustedProxies;
+  limits.accessLog = logLine;
+  RobotServer server(site, limits, &desk);
+  std::string problem;
+  const std::optional<int> bound = server.Bind(host, port, &problem);
   if (!bound) {
-    context.err << "velmora: cannot listen on " << command.listen << "\n";
+    context.err << "velmora: cannot listen on " << command.listen << ": " << problem
+                << (problem.find("in use") != std::string::npos ? " (is another robot or program using this port?)"
+                                                                : "")
+                << "\n";
     return kUnreadable;
   }
 
-  // SIGINT and SIGTERM are taken by one thread that stops the server: the
-  // handlers of the requests under way finish, and nothing half-written stays.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::atomic<bool> served{false};
   std::thread stopper([&] {
-    const timespec wait{0, 200'000'000};
     while (!served.load()) {
-      if (sigtimedwait(&stopSignals, nullptr, &wait) > 0) {
+      if (stopSignals.Wait(std::chrono::milliseconds(200))) {
         server.Stop();
         return;
       }
@@ -317,9 +356,16 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
 
   const std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
   context.out << "velmora serve: listening on http://" << shownHost << ":" << *bound << "/" << std::endl;
-  context.out << "velmora serve: entries in " << (EngineOf(database) == DatabaseEngine::kPostgres ? "PostgreSQL" : database)
-              << "; uploads taken until " << settings.deadline.Format("%Y-%m-%d %H:%M") << " UTC + "
+  context.out << "velmora serve: the contest from " << Minute(*settings.period.start) << " to "
+              << Minute(*settings.period.end) << " UTC; uploads taken until " << Minute(settings.deadline) << " UTC + "
               << settings.graceMinutes << " min" << std::endl;
+  context.out << "velmora serve: entries in " << (postgres ? "PostgreSQL" : database)
+              << (made ? ", a new database made now" : "") << std::endl;
+  if (!command.trustedProxies.empty()) {
+    context.out << "velmora serve: X-Forwarded-For and X-Forwarded-Proto believed from";
+    for (const std::string& proxy : command.trustedProxies) context.out << " " << proxy;
+    context.out << std::endl;
+  }
   if (mailer) {
     mailer->Start();
     context.out << "velmora serve: receipts by e-mail through " << command.smtpUrl << " from " << command.smtpFrom

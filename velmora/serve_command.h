@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "velmora/command_context.h"
 
@@ -42,6 +43,9 @@ struct ServeCommand {
   // from VELMORA_SMTP_USER and VELMORA_SMTP_PASSWORD, never the command line.
   std::string smtpUrl, smtpFrom, publicUrl;
   int smtpRetrySeconds = 60;
+  // The reverse proxies (nginx on this machine: 127.0.0.1) whose
+  // X-Forwarded-For and X-Forwarded-Proto are believed; nobody's when empty.
+  std::vector<std::string> trustedProxies;
 };
 
 // Serves until SIGINT or SIGTERM (or backs up, or restores, and returns). Prints "velmora serve: listening on

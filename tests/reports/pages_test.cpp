@@ -228,6 +228,31 @@ TEST(EncodedTexts, NamesInEitherCodePageReadAsWrittenOnEveryPage) {
   }
 }
 
+TEST(ResultsPages, EntrantPagesPublishWhatResultsListsShowNeverAnAddress) {
+  const std::string bytes =
+      "START-OF-LOG: 3.0\nCALLSIGN: UA3XYZ\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY: A-CW\nNAME: Ivan Petrov\n"
+      "CLUB: Radio Club Volga\nOPERATORS: UA3XYZ\nSOAPBOX: Great fun\nCLAIMED-SCORE: 2\n"
+      "EMAIL: ivan.private@example.org\nemail: second.private@example.org\nADDRESS: 12 Lenina Street\n"
+      "ADDRESS-CITY: Tver\nADDRESS-POSTALCODE: 170000\nGRID-LOCATOR: KO86ab\nX-PHONE: +7 900 000 00 00\n"
+      "QSO:  3520 CW 2012-03-05 0800 UA3XYZ 599 001 UA1AAA 599 001\nEND-OF-LOG:\n";
+  const LogFile log = ReadLog(bytes, {});
+  const ScoredLog scored = ScoreLog(log, testing::InstalledCountries(), {});
+  std::vector<CheckEntry> entries;
+  entries.push_back({"ua3xyz.log", ReadLog(bytes, {})});
+  const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
+  const char* const kPublic[] = {"Ivan Petrov", "Radio Club Volga", "Great fun", "SINGLE-OP", "CLAIMED-SCORE"};
+  const char* const kPrivate[] = {"private@example.org", "Lenina", "Tver", "170000", "KO86", "+7 900"};
+  for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
+    const std::string published = EntrantPage(result, 0, scored, language) + ResultsPage(result, language) +
+                                  ResultsJson(result) + ResultsCsv(result);
+    for (const char* text : kPublic) EXPECT_NE(published.find(text), std::string::npos) << text;
+    for (const char* text : kPrivate) EXPECT_EQ(published.find(text), std::string::npos) << text;
+    // The entrant's own page shows their whole header.
+    const std::string own = ScorePage(scored, log, language);
+    for (const char* text : kPrivate) EXPECT_NE(own.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
   testing::SimulatedContest contest = testing::SimulateContest({.stations = 30, .qsos = 1500, .seed = 4, .rates = {}});
   std::vector<CheckEntry> entries = testing::ReadSimulatedLogs(contest);

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -143,15 +144,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     checker_ = std::make_unique<DeskChecker>(*store_, *rulings_, *runs_, testing::InstalledCountries(), options,
                                              "BPSK31", [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
     desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, *runs_, *mails_, *checker_, limiter_);
-    server_ = std::make_unique<RobotServer>(*site_, ServerLimits{.threads = 4}, desk_.get());
-    const std::optional<int> port = server_->Bind("127.0.0.1", 0);
-    ASSERT_TRUE(port);
-    serving_ = std::thread([this] { server_->Run(); });
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
-    client_->set_read_timeout(30, 0);
-    for (int attempt = 0; attempt < 200 && !client_->Get("/received.json"); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    StartServer(ServerLimits{.threads = 4});
     NewEntry entry;
     entry.facts.call = "RA1AA";
     entry.facts.category = "A-CW";
@@ -167,9 +160,29 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     stored_ = store_->Store(entry, "2012-03-10 08:00:00");
   }
 
-  void TearDown() override {
+  void TearDown() override { StopServer(); }
+
+  void StartServer(ServerLimits limits) {
+    server_ = std::make_unique<RobotServer>(*site_, std::move(limits), desk_.get());
+    const std::optional<int> port = server_->Bind("127.0.0.1", 0);
+    ASSERT_TRUE(port);
+    serving_ = std::thread([this] { server_->Run(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
+    client_->set_read_timeout(30, 0);
+    for (int attempt = 0; attempt < 200 && !client_->Get("/received.json"); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  void StopServer() {
     if (server_) server_->Stop();
     if (serving_.joinable()) serving_.join();
+  }
+
+  // The same desk behind nginx on this machine, whose headers it believes.
+  void StartBehindTrustedProxy() {
+    StopServer();
+    StartServer(ServerLimits{.threads = 4, .trustedProxies = {"127.0.0.1"}});
   }
 
   httplib::Result SignIn(const std::string& password, const httplib::Headers& headers = {}) {
@@ -299,12 +312,27 @@ TEST_P(DeskServerTest, TheSessionCookieIsHttpOnlyStrictAndSecureBehindTls) {
     EXPECT_TRUE(Has(cookie, attribute)) << cookie;
   }
   EXPECT_FALSE(Has(cookie, "Secure"));
-  // Through a reverse proxy on this machine that says it served HTTPS.
+  // Any local process may send the header: without a trusted proxy it is not believed.
+  const httplib::Result claimed = SignIn("the committee's secret", {{"X-Forwarded-Proto", "https"}});
+  EXPECT_FALSE(Has(claimed->get_header_value("Set-Cookie"), "Secure")) << claimed->get_header_value("Set-Cookie");
+  // Through the reverse proxy the committee names, which says it served HTTPS.
+  StartBehindTrustedProxy();
   const httplib::Result tls = SignIn("the committee's secret", {{"X-Forwarded-Proto", "https"}});
   EXPECT_TRUE(Has(tls->get_header_value("Set-Cookie"), "; Secure")) << tls->get_header_value("Set-Cookie");
 }
 
+TEST_P(DeskServerTest, ForwardedAddressesDoNotRotatePastTheLimitUnlessFromATrustedProxy) {
+  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+    const httplib::Headers rotated = {{"X-Forwarded-For", "192.0.2." + std::to_string(attempt)}};
+    EXPECT_EQ(SignIn("guess " + std::to_string(attempt), rotated)->status, 401);
+  }
+  const httplib::Result shut = SignIn("the committee's secret", {{"X-Forwarded-For", "198.51.100.1"}});
+  ASSERT_TRUE(shut);
+  EXPECT_EQ(shut->status, 429) << "the connection's own address is the one counted";
+}
+
 TEST_P(DeskServerTest, SignInsAreLimitedPerAddress) {
+  StartBehindTrustedProxy();
   const httplib::Headers from = {{"X-Forwarded-For", "203.0.113.9, 192.0.2.50"}};
   for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
     EXPECT_EQ(SignIn("guess " + std::to_string(attempt), from)->status, 401);
@@ -349,6 +377,31 @@ TEST_P(DeskServerTest, TheTableTheEntryAndTheOriginalBytesExactlyAsReceived) {
   EXPECT_TRUE(cabrillo->body.starts_with("START-OF-LOG: 2.0"));
   EXPECT_EQ(client_->Get("/desk/original/NOPE-NOPE-NOPE-NOPE", WithCookie(token))->status, 404);
   EXPECT_EQ(client_->Get("/desk/original/%27%20OR%201=1", WithCookie(token))->status, 404);
+
+  // Whatever the uploader named the file, it downloads under the call, the
+  // version and the extension of the format that was read.
+  const std::pair<const char*, const char*> names[] = {
+      {"UA3XYZ.hta", "Cabrillo"}, {"index.html", "ADIF"}, {"a.svg", "ADX"}, {"setup.exe", "Cabrillo"},
+      {"x.js", "ADIF"},           {"", "Cabrillo"},        {"no-extension", "ADX"}};
+  const std::map<std::string, std::string> extension = {{"Cabrillo", ".log"}, {"ADIF", ".adi"}, {"ADX", ".adx"}};
+  int version = 1;
+  for (const auto& [fileName, format] : names) {
+    NewEntry hostile;
+    hostile.facts.call = "RA1AA";
+    hostile.facts.category = "A-CW";
+    hostile.facts.fileName = fileName;
+    hostile.facts.logFormat = format;
+    hostile.original = hostile.cabrillo = "START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\n";
+    hostile.formKey = std::string("hostile ") + fileName;
+    const StoredEntry kept = store_->Store(hostile, "2012-03-10 08:30:00");
+    ++version;
+    const httplib::Result file = client_->Get("/desk/original/" + kept.receiptCode, WithCookie(token));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->get_header_value("Content-Disposition"),
+              "attachment; filename=\"RA1AA-v" + std::to_string(version) + extension.at(format) + "\"")
+        << fileName;
+    EXPECT_EQ(file->get_header_value("Content-Type"), "text/plain");
+  }
 }
 
 TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
@@ -382,6 +435,12 @@ TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
   }
   EXPECT_EQ(client_->Post("/desk/entry/UA9ZZZ/change", WithCookie(token),
                           httplib::Params{{"csrf", csrf}, {"action", "withdraw"}, {"reason", "r"}})->status, 404);
+  // The token counts only in the form's body: a URL ends up in proxies' logs.
+  const httplib::Result inUrl = client_->Post("/desk/entry/RA1AA/change?csrf=" + csrf, WithCookie(token),
+                                              httplib::Params{{"action", "withdraw"}, {"reason", "token in the URL"}});
+  ASSERT_TRUE(inUrl);
+  EXPECT_EQ(inUrl->status, 403);
+  EXPECT_EQ(client_->Post("/desk/check?csrf=" + csrf, WithCookie(token), httplib::Params{})->status, 403);
   for (const char* action : {"check-log", "withdraw", "reinstate", "full-entry"}) {
     EXPECT_EQ(send(action, std::string("because ") + action)->status, 303) << action;
   }

@@ -226,6 +226,64 @@ TEST_P(ReceiptMailerTest, EachNewVersionWithAnAddressIsSentOnce) {
   EXPECT_EQ(relay_.sent.size(), 2u);
 }
 
+TEST_P(ReceiptMailerTest, ANewVersionFromAnotherAddressIsToldToThePreviousOneInItsLanguage) {
+  NewEntry owner = EntryOf("UA3XYZ", "form-1", "owner@example.org");
+  owner.facts.email = "owner@example.org";
+  owner.facts.language = "ru";
+  entries_->Store(owner, "2026-12-13 10:00:00");
+  NewEntry other = EntryOf("UA3XYZ", "form-2", "");
+  other.facts.email = "";  // gave none at all: still another than the owner's
+  other.facts.language = "en";
+  other.tellPreviousAddress = true;
+  const StoredEntry second = entries_->Store(other, "2026-12-13 10:05:00");
+  Later(300);
+  EXPECT_EQ(mailer_->RunOnce(), 2u);
+  ASSERT_EQ(relay_.sent.size(), 2u);
+  // The first version's receipt, and the note of the second.
+  const FakeRelay::Sent& note = Has(BodyOf(relay_.sent[0].message), second.receiptCode) ? relay_.sent[0] : relay_.sent[1];
+  EXPECT_EQ(note.to, "owner@example.org");
+  const std::string body = BodyOf(note.message);
+  EXPECT_TRUE(Has(body, "Получена новая версия отчёта UA3XYZ")) << body;
+  EXPECT_TRUE(Has(body, second.receiptCode));
+  EXPECT_TRUE(Has(body, second.sha256));
+  EXPECT_TRUE(Has(body, "2026-12-13 10:05:00"));
+  const std::vector<ReceiptMail> all = mails_->All();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].mailId, second.receiptCode + kNewVersionSuffix);
+  EXPECT_EQ(all[0].kind, "new-version");
+  // Without mail the store queues no note, whatever the addresses.
+  NewEntry quiet = EntryOf("UA3XYZ", "form-3", "");
+  quiet.facts.email = "third@example.org";
+  entries_->Store(quiet, "2026-12-13 10:06:00");
+  EXPECT_EQ(mails_->All().size(), 2u);
+}
+
+TEST_P(ReceiptMailerTest, NoAddressGetsMoreThanItsShareAnHourAndNoMailIsDropped) {
+  const int uploads = kMailsPerAddressHour + 3;
+  for (int call = 0; call < uploads; ++call) {
+    entries_->Store(EntryOf("UA3X" + std::string(1, static_cast<char>('A' + call)), "form", "victim@example.org"),
+                    "2026-12-13 10:00:00");
+  }
+  entries_->Store(EntryOf("RA1AA", "form", "other@example.org"), "2026-12-13 10:00:00");
+  EXPECT_EQ(mailer_->RunOnce(), static_cast<std::size_t>(kMailsPerAddressHour) + 1) << "the other address is not held";
+  int held = 0;
+  for (const ReceiptMail& mail : mails_->All()) {
+    if (mail.state == "held") {
+      ++held;
+      EXPECT_EQ(mail.nextAttemptUtc, "2026-12-13 11:00:00") << "when the first of the hour's mails is an hour old";
+    }
+  }
+  EXPECT_EQ(held, 3);
+  Later(30 * 60);
+  EXPECT_EQ(mailer_->RunOnce(), 0u) << "still within the hour";
+  Later(30 * 60);
+  EXPECT_EQ(mailer_->RunOnce(), 3u);
+  std::size_t sent = 0;
+  for (const ReceiptMail& mail : mails_->All()) sent += mail.state == "sent" ? 1 : 0;
+  EXPECT_EQ(sent, static_cast<std::size_t>(uploads) + 1) << "every mail went in the end";
+  EXPECT_EQ(relay_.sent.size(), static_cast<std::size_t>(uploads) + 1);
+}
+
 TEST_P(ReceiptMailerTest, AFailedSendIsTriedAgainLaterAndARefusalForGoodIsFailed) {
   entries_->Store(EntryOf("UA3XYZ", "form-1", "ua3xyz@example.org"), "2026-12-13 10:00:00");
   relay_.answers = {{false, false, "SMTP: Couldn't connect to server"}, {false, false, "SMTP: Timeout was reached"}};
@@ -340,12 +398,17 @@ TEST_P(ReceiptMailerTest, AnUploadQueuesItsReceiptOnlyForAnAddress) {
   answer = site.Submit(checkOnly, SubmitAction::kCheckOnly, Reply::kJson, PageLanguage::kEnglish);
   EXPECT_FALSE(Has(answer.body, "mailTo"));
 
-  const std::vector<ReceiptMail> mails = mails_->All();
-  ASSERT_EQ(mails.size(), 2u);
-  std::set<std::string> addresses;
-  for (const ReceiptMail& mail : mails) addresses.insert(mail.address);
-  EXPECT_EQ(addresses, (std::set<std::string>{"ua3xyz@example.org", "new@example.org"}));
+  // Each version with another address than the one before it is told to
+  // the previous address: anyone may upload under any call.
+  std::set<std::string> sent;
+  for (const ReceiptMail& mail : mails_->All()) sent.insert(mail.kind + " to " + mail.address);
+  EXPECT_EQ(sent, (std::set<std::string>{"receipt to ua3xyz@example.org", "receipt to new@example.org",
+                                         "new-version to ua3xyz@example.org", "new-version to new@example.org"}));
   EXPECT_EQ(entries_->Versions("UA3XYZ").size(), 3u);
+  // The same address in other letters is the same owner: no note.
+  Submission sameOwner{.file = log("NEW@Example.org") + "   ", .fileName = "ua3xyz.log"};
+  site.Submit(sameOwner, SubmitAction::kStore, Reply::kJson, PageLanguage::kEnglish);
+  EXPECT_EQ(mails_->All().size(), 5u) << "its receipt only";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ReceiptMailerTest,

@@ -136,7 +136,7 @@ TEST_P(RobotServerTest, TheFormSpeaksTheBrowsersLanguageUnlessTheSwitchSaysOther
       {"/", "de-DE,en;q=0.5,ru;q=0.7", "ru", "VELMORA: отправка отчёта"},
       {"/?lang=en", "ru", "en", "VELMORA: submit your log"},
       {"/?lang=ru", "", "ru", "VELMORA: отправка отчёта"},
-      {"/", ";;;q=,,,ru;q=abc\x01", "en", "VELMORA: submit your log"},
+      {"/", ";;;q=,,,ru;q=abc", "en", "VELMORA: submit your log"},
   };
   for (const Case& one : cases) {
     SCOPED_TRACE(std::string(one.path) + " " + one.acceptLanguage);
@@ -197,7 +197,17 @@ TEST_P(RobotServerTest, AnUploadGetsAReceiptARetryTheSameOneAndACorrectionTheNex
   // The first version stays, listed on the latest's receipt.
   const Json versions = Json::parse(client_->Get(("/receipt/" + two.at("receiptCode").get<std::string>() + ".json").c_str())->body).at("versions");
   ASSERT_EQ(versions.size(), 2u);
-  EXPECT_EQ(versions[0].at("receiptCode"), code);
+  EXPECT_EQ(versions[0].at("sha256"), Sha256Hex(log));
+  // Another version's receipt code, and the name a browser gave a file, are
+  // no one else's business: neither in the JSON nor on the pages.
+  for (const Json& version : versions) {
+    EXPECT_FALSE(version.contains("receiptCode"));
+    EXPECT_FALSE(version.contains("fileName"));
+  }
+  const std::string secondPage = client_->Get(("/receipt/" + two.at("receiptCode").get<std::string>()).c_str())->body;
+  EXPECT_FALSE(Has(secondPage, code)) << "the first version's code on the second's receipt";
+  EXPECT_FALSE(Has(secondPage, "UA3XYZ.adi"));
+  EXPECT_FALSE(Has(Json::parse(second->body).dump(), "UA3XYZ.adi"));
   const httplib::Result list = client_->Get("/received");
   EXPECT_TRUE(Has(list->body, "<td>UA3XYZ</td>"));
 }

@@ -164,18 +164,27 @@ TEST(SubmissionTest, AnAdifLogBecomesThePluginsEntryWithTheFormsStation) {
   EXPECT_NE(check.warnings.front().line.find("UA3XYZ"), std::string::npos) << check.warnings.front().line;
 }
 
-TEST(SubmissionTest, TheFormKeyIsTheSameForTheSameFormOnly) {
+TEST(SubmissionTest, TheFormKeyIsWhatTheEntryHoldsNotHowTheLogCame) {
   const Submission base{.file = ExampleAdif(), .fileName = "a.adi", .category = "A-CW", .name = "Ivan"};
   const std::string key = CheckSubmission(base, Rules()).entry.formKey;
-  EXPECT_EQ(CheckSubmission(base, Rules()).entry.formKey, key);
+  // The same log and fields: under another file name, or pasted.
+  Submission otherName = base;
+  otherName.fileName = "UA3XYZ-final (2).adi";
+  Submission pasted = base;
+  pasted.file.clear();
+  pasted.fileName.clear();
+  pasted.pasted = base.file;
+  for (const Submission* same : {&otherName, &pasted}) {
+    EXPECT_EQ(CheckSubmission(*same, Rules()).entry.formKey, key);
+  }
   Submission renamed = base;
   renamed.name = "Ivan P.";
-  Submission other = base;
-  other.fileName = "b.adi";
   Submission moved = base;  // the same texts, split differently between two fields
   moved.name = "";
   moved.club = "Ivan";
-  for (const Submission* changed : {&renamed, &other, &moved}) {
+  Submission otherLog = base;
+  otherLog.file += "\n";
+  for (const Submission* changed : {&renamed, &moved, &otherLog}) {
     EXPECT_NE(CheckSubmission(*changed, Rules()).entry.formKey, key);
   }
 }
