@@ -121,8 +121,10 @@ class Robot(RunningRobot):
 
     def __init__(self, name, deadline):
         # SIGTERM first at the end, as an operator stops it, and SIGKILL when that is not enough.
+        # Behind nginx the robot believes the proxy's forwarded headers, as deployed.
+        proxy = ["--trusted-proxy", "127.0.0.1"] if ARGS.nginx else []
         super().__init__(ARGS.velmora, name, ARGS.work, ["--data", ARGS.work / f"{name}-data"],
-                         [*PERIOD, "--deadline", deadline], sigterm_first=True)
+                         [*PERIOD, "--deadline", deadline, *proxy], sigterm_first=True)
         self.wait_listening()
         self.front = NginxFront(ARGS.nginx, ARGS.work / f"{name}-nginx", self.port) if ARGS.nginx else None
 
@@ -590,8 +592,11 @@ class RobotPages(unittest.TestCase):
                 self.assert_receipt_page(lang, second, versions)
                 if lang == "en":
                     self.screenshot("robot-receipt.png")
-                # Version 1 stays, with its own receipt.
-                self.follow(self.browser.find_element(By.CSS_SELECTOR, "#versions tbody tr:first-child a"))
+                # Version 1 stays, with its own receipt, which only its sender
+                # knows: the later version's page does not link it.
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, "#versions a"), [])
+                self.assertNotIn(first["receipt-code"], self.browser.page_source)
+                self.open(f"/receipt/{first['receipt-code']}", lang)
                 self.assert_receipt_page(lang, first, versions)
                 self.assert_sound(f"{lang} version 1 of {call}")
 
@@ -810,10 +815,11 @@ class CommitteeDesk(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.addClassCleanup(finish_all)
+        # Serving makes the database; the member is added to it.
+        cls.robot = Robot("desk", OPEN_UNTIL)
         added = subprocess.run([str(ARGS.velmora), "serve", "--data", str(ARGS.work / "desk-data"), "add-member",
                                 cls.MEMBER], input=(cls.PASSWORD + "\n").encode(), capture_output=True, timeout=60)
         assert added.returncode == 0, added.stderr.decode()
-        cls.robot = Robot("desk", OPEN_UNTIL)
         # A simulated contest of 20 stations, uploaded as entrants would.
         logs = ARGS.work / "desk-contest"
         run(ARGS.simulator, logs, 20, 1000, 11)

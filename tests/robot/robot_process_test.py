@@ -346,17 +346,17 @@ class Entries:
 
         robot = self.robot(database).wait_listening()
         if kept:
-            # The receipt never reached the entrant; the versions list names it.
+            # The receipt never reached the entrant; the versions list shows the version.
             versions = robot.json(f"/receipt/{first['receiptCode']}.json")["versions"]
             self.assertEqual(len(versions), 2, versions)
-            second = versions[1]
-            self.assertEqual(second["sha256"], self.second.sha256)
-            self.assertEqual(second["qsos"], first["qsos"] - 4)
-            self.assert_latest(robot, second, self.second, versions=2)
+            self.assertEqual(versions[1]["sha256"], self.second.sha256)
+            self.assertEqual(versions[1]["qsos"], first["qsos"] - 4)
             # The entrant sends the form again, not knowing it was stored: the
-            # same receipt comes back, not a version 3.
-            again = robot.store(self.second)
-            self.assertEqual((again["receiptCode"], again["version"]), (second["receiptCode"], 2))
+            # stored version's receipt comes back, not a version 3.
+            second = robot.store(self.second)
+            self.assertEqual(second["version"], 2)
+            self.assert_latest(robot, second, self.second, versions=2)
+            self.assertEqual(robot.store(self.second)["receiptCode"], second["receiptCode"])
         else:
             self.assert_latest(robot, first, self.first, versions=1)
             # Sent again, it is version 2: the killed attempt took no number and held no lock.
@@ -481,13 +481,14 @@ class Entries:
 
     def test_receipts_by_email_wait_for_the_relay_and_never_hold_up_an_upload(self):
         database = self.database("mail")
-        added = subprocess.run([str(ARGS.velmora), "serve", *database.serve_args(), "add-member", "ivan"],
-                               input=b"mail-desk-secret\n", capture_output=True, timeout=60)
-        self.assertEqual(added.returncode, 0, added.stderr.decode())
         port = free_port()  # nothing listens there yet: the relay is down
         mail_options = ["--smtp", f"smtp://127.0.0.1:{port}", "--smtp-from", "robot@velmora.example",
                         "--smtp-retry", "1", "--public-url", "https://robot.velmora.example"]
         robot = Robot(database, f"mail-{database.engine}", extra=mail_options).wait_listening()
+        # Serving made the database; the member is added to it.
+        added = subprocess.run([str(ARGS.velmora), "serve", *database.serve_args(), "add-member", "ivan"],
+                               input=b"mail-desk-secret\n", capture_output=True, timeout=60)
+        self.assertEqual(added.returncode, 0, added.stderr.decode())
         form = Form("UA3XYZ.adi", ARGS.example.read_bytes(), name="Ivan Petrov", email="ua3xyz@example.org")
         status, body = robot.submit(form)
         self.assertEqual(status, 201, "the relay is down, and the entry is stored all the same")
@@ -529,10 +530,50 @@ class Entries:
             row = wait_for(lambda: mail_row("failed", "refused@example.org"), "the desk never showed the refusal",
                            MAIL_SECONDS)
             self.assertIn("550", row)
-            self.assertEqual(len(relay.messages), 1)
+            # That version came with another address: the first one hears of it.
+            note = wait_for(lambda: len(relay.messages) > 1 and relay.messages[1],
+                            "the previous address never heard of the new version", MAIL_SECONDS)
+            self.assertEqual(note.rcpt_tos, ["ua3xyz@example.org"])
+            message = email.message_from_bytes(note.original_content, policy=email.policy.default)
+            self.assertEqual(message["Subject"], "VELMORA: a new version of your entry UA3XYZ was received (version 2)")
+            self.assertIn(f"SHA-256 of the stored file: {refused.sha256}", message.get_content())
+            self.assertEqual(len(relay.messages), 2)
+            status, page = robot.request("GET", "/desk/entry/UA3XYZ", headers={"Cookie": cookie})
+            self.assertIn('class="address-changed"', page.decode())
         finally:
             relay.stop()
         robot.stop()
+
+    def test_one_robot_per_address_and_the_first_lines_say_what_it_serves(self):
+        database = self.database("address")
+        first = self.robot(database).wait_listening()
+        lines = first.opening_lines(3)
+        self.assertEqual(lines[1], "velmora serve: the contest from 2012-03-05 08:00 to 2012-03-06 08:00 UTC; "
+                                   "uploads taken until 2030-01-01 00:00 UTC + 0 min")
+        self.assertTrue(lines[2].endswith(", a new database made now"), lines[2])
+        # A second robot on the port the first holds: refused, with the system's reason.
+        second = subprocess.run([str(ARGS.velmora), "serve", *database.serve_args(), "--listen",
+                                 f"127.0.0.1:{first.port}", *PERIOD], capture_output=True, timeout=60)
+        self.assertEqual(second.returncode, 1, second.stderr.decode())
+        self.assertIn(f"cannot listen on 127.0.0.1:{first.port}: Address already in use", second.stderr.decode())
+        self.assertEqual(second.stdout, b"")
+        # Another program's port: the same.
+        with contextlib.closing(socket.socket()) as other:
+            other.bind(("127.0.0.1", 0))
+            other.listen()
+            taken = other.getsockname()[1]
+            third = subprocess.run([str(ARGS.velmora), "serve", *database.serve_args(), "--listen",
+                                    f"127.0.0.1:{taken}", *PERIOD], capture_output=True, timeout=60)
+            self.assertEqual(third.returncode, 1)
+            self.assertIn("Address already in use", third.stderr.decode())
+        # The first robot serves on, alone: every request answered by it.
+        for _ in range(8):
+            self.assertEqual(first.store(self.first)["version"], 1)
+        first.stop()
+        # Started again on the same database, it says that it made none.
+        again = self.robot(database).wait_listening()
+        self.assertFalse(again.opening_lines(3)[2].endswith("made now"))
+        again.stop()
 
     def desk_cookie(self, robot):
         """Signs in as ivan: the session's Cookie header."""

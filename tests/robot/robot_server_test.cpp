@@ -167,6 +167,16 @@ TEST_P(RobotServerTest, AnUploadGetsAReceiptARetryTheSameOneAndACorrectionTheNex
   EXPECT_EQ(json->status, 201);
   const Json receipt = Json::parse(json->body).at("receipt");
   EXPECT_EQ(receipt.at("version"), 1) << "the same form again is a retry";
+  // The same log under another file name, or pasted: still that retry.
+  httplib::MultipartFormDataItems renamed = AdifForm("Ivan");
+  renamed[0].filename = "UA3XYZ (final).adi";
+  httplib::MultipartFormDataItems pasted = AdifForm("Ivan");
+  pasted[0] = {"pasted", log, "", ""};
+  for (const auto& form : {renamed, pasted}) {
+    const httplib::Result again = Upload("/submit.json", form);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Json::parse(again->body).at("receipt").at("receiptCode"), receipt.at("receiptCode"));
+  }
   EXPECT_EQ(receipt.at("sha256"), Sha256Hex(log));
   EXPECT_EQ(receipt.at("call"), "UA3XYZ");
   EXPECT_EQ(receipt.at("receivedUtc"), "2012-03-10 09:00:00");

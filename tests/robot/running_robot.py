@@ -64,11 +64,24 @@ class RunningRobot:
                     raise AssertionError(f"{self.name}: ended with {self.process.returncode} before listening"
                                          f"{self.errors()}")
                 line += chunk
+        self.output = line
         first = line.split(b"\n")[0].decode()
         prefix = "velmora serve: listening on http://127.0.0.1:"
         assert first.startswith(prefix) and first.endswith("/"), f"{self.name}: first line {first!r}"
         self.port = int(first[len(prefix):-1])
         return self
+
+    def opening_lines(self, count):
+        """The first `count` lines it printed (after wait_listening), waiting a little for them."""
+        deadline = time.monotonic() + FIRST_LINE_SECONDS
+        while self.output.count(b"\n") < count and time.monotonic() < deadline:
+            ready, _, _ = select.select([self.process.stdout], [], [], deadline - time.monotonic())
+            if ready:
+                chunk = os.read(self.process.stdout.fileno(), 4096)
+                if not chunk:
+                    break
+                self.output += chunk
+        return self.output.decode().split("\n")[:count]
 
     def stderr_text(self):
         return self.error_path.read_text(errors="replace") if self.error_path.exists() else ""

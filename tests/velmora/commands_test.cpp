@@ -15,6 +15,7 @@
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
 #if VELMORA_ROBOT
+#include "robot/entry_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
 #include "tests/support/scratch_folder.h"
@@ -241,10 +242,60 @@ TEST(ServeCommandTest, EachWrongSettingIsNamedAndNothingServes) {
 
 // `velmora serve add-member`: a member is added once, with a password of
 // a sensible length, and a refusal adds nothing.
+TEST(ServeCommandTest, TimesThatWouldRefuseEveryLogAreRefusedAtTheStartNamingBoth) {
+  testing::ScratchFolder scratch;
+  struct Case {
+    const char* start, *end, *deadline;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"2026-12-20 12:00", "2026-12-19 12:00", "2026-12-27 12:00",
+       "--start 2026-12-20 12:00 is not before --end 2026-12-19 12:00"},
+      {"2026-12-19 12:00", "2026-12-19 12:00", "2026-12-27 12:00",
+       "--start 2026-12-19 12:00 is not before --end 2026-12-19 12:00"},
+      {"2026-12-19 12:00", "2026-12-20 12:00", "2026-12-20 11:59",
+       "--deadline 2026-12-20 11:59 is before the contest's --end 2026-12-20 12:00"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.says);
+    FakePlatform disk = ContestDisk();
+    ServeCommand command;
+    command.dataFolder = (scratch.path() / "robot").string();
+    command.start = one.start;
+    command.end = one.end;
+    command.deadline = one.deadline;
+    std::ostringstream out, err;
+    CommandContext context{disk, out, err};
+    EXPECT_EQ(RunServe(command, context), kUsage);
+    EXPECT_NE(err.str().find(one.says), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "robot")) << "nothing made for a refused start";
+}
+
 TEST(ServeCommandTest, AddMemberAddsEachMemberOnceAndRefusesWithoutAddingAnything) {
   testing::ScratchFolder scratch;
   const std::string folder = (scratch.path() / "robot").string();
   std::filesystem::create_directory(folder);
+  // Only serving makes the database: a task on a folder without one (a
+  // mistyped --data) names it and makes nothing.
+  const std::string mistyped = (scratch.path() / "robto").string();
+  for (const std::string& data : {mistyped, folder}) {
+    FakePlatform disk = ContestDisk();
+    ServeCommand command;
+    command.action = ServeAction::kAddMember;
+    command.dataFolder = data;
+    command.member = "ivan";
+    command.readPassword = [](std::string*) { return std::optional<std::string>("a long enough secret"); };
+    std::ostringstream out, err;
+    CommandContext context{disk, out, err};
+    EXPECT_EQ(RunServe(command, context), kUnreadable);
+    EXPECT_NE(err.str().find("there is no robot database in " + data), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("only velmora serve makes one"), std::string::npos) << err.str();
+  }
+  EXPECT_FALSE(std::filesystem::exists(mistyped));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/robot.sqlite"));
+  EntryStore::Open(folder + "/robot.sqlite", 1);  // as serving makes it
   struct Case {
     const char* name;
     std::string member;
