@@ -93,16 +93,21 @@ std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const D
   if (!mailOn) page += Paragraph(words.mailOff, " id=\"mail-off\" class=\"refused\"");
   if (mails.empty()) return page + Paragraph(words.noMail, " id=\"no-mail\"") + RobotPageEnd(language);
   page += "<div class=\"scroll\"><table id=\"mails\">\n" +
-          HeadRow({robot.call, robot.versionColumn, words.address, words.mailState, words.attempts, words.lastError,
-                   words.nextOrSent, ""});
+          HeadRow({robot.call, robot.versionColumn, words.mailKind, words.address, words.mailState, words.attempts,
+                   words.lastError, words.nextOrSent, ""});
   for (const ReceiptMail& mail : mails) {
-    const char* state = mail.state == "sent" ? words.sent : mail.state == "failed" ? words.failed : words.waiting;
+    const char* state = mail.state == "sent"     ? words.sent
+                        : mail.state == "failed" ? words.failed
+                        : mail.state == "held"   ? words.held
+                                                 : words.waiting;
     page += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
-            EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) + Cell(mail.address) + Cell(state) +
+            EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) +
+            Cell(mail.kind == "new-version" ? words.newVersionMail : words.receiptMail) + Cell(mail.address) +
+            Cell(state) +
             NumberCell(mail.attempts) + "<td class=\"wrap\">" + EscapeHtml(mail.lastError) + "</td>" +
-            Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "waiting" ? mail.nextAttemptUtc : "") + "<td>";
-    if (mail.state != "waiting") {
-      page += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.receiptCode)) +
+            Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "failed" ? "" : mail.nextAttemptUtc) + "<td>";
+    if (mail.state == "sent" || mail.state == "failed") {
+      page += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.mailId)) +
               "/send-again\">" + CsrfField(session, language) + "<button type=\"submit\" class=\"send-again\">" +
               EscapeHtml(words.sendAgain) + "</button></form>";
     }

@@ -292,11 +292,15 @@ Answer DeskSite::Mail(const DeskRequest& request, PageLanguage language) const {
   return {200, kHtml, MailPage(mails_.All(), site_.settings().mailReceipts, *session, language), "", {}};
 }
 
-Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view receiptCode, std::string_view csrfToken,
+Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
                            PageLanguage language) const {
   DeskSession session;
   if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
-  if (!IsReceiptCode(receiptCode) || !mails_.SendAgain(std::string(receiptCode), Second(site_.Now()))) {
+  // A mail's id: a receipt code, or one with the new-version note's suffix.
+  const std::string_view code = mailId.substr(0, mailId.ends_with(kNewVersionSuffix)
+                                                          ? mailId.size() - std::string_view(kNewVersionSuffix).size()
+                                                          : mailId.size());
+  if (!IsReceiptCode(code) || !mails_.SendAgain(std::string(mailId), Second(site_.Now()))) {
     return site_.NotFound(Reply::kPage, language);
   }
   if (site_.settings().mailQueued) site_.settings().mailQueued();

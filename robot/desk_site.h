@@ -79,10 +79,10 @@ class DeskSite {
   Answer AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
                     std::string_view reason, std::string_view csrfToken, PageLanguage language) const;
 
-  // The receipts by e-mail, and one sent again (failed or sent: waiting
+  // The mails, and one sent again by its id (failed or sent: waiting
   // once more, its attempts counted afresh).
   Answer Mail(const DeskRequest& request, PageLanguage language) const;
-  Answer SendAgain(const DeskRequest& request, std::string_view receiptCode, std::string_view csrfToken,
+  Answer SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
                    PageLanguage language) const;
 
   // The published run's files, for everyone: "" is its results page.

@@ -92,11 +92,16 @@ constexpr DeskTexts kEnglish = {
     .lateReason = "late log",
     .mail = "Receipts by e-mail",
     .mailTitle = "VELMORA: receipts by e-mail",
-    .mailIntro = "Each stored version whose form or log gave an e-mail address gets its receipt by e-mail. A send "
+    .mailIntro = "Each stored version whose form or log gave an e-mail address gets its receipt by e-mail; a "
+                 "version sent with another address than the one before it is told to that address too. A send "
                  "that fails is tried again, waiting longer each time; one the relay refuses for good is marked "
-                 "failed. The entry itself is stored either way.",
+                 "failed. No address gets more than 5 mails an hour: the rest are held and go later. The entry "
+                 "itself is stored either way.",
     .mailOff = "The robot sends no e-mail: it was started without --smtp. Receipts queued earlier wait here.",
     .noMail = "No receipt has been queued for e-mail yet.",
+    .mailKind = "Mail",
+    .receiptMail = "receipt",
+    .newVersionMail = "new version, to the previous address",
     .address = "Address",
     .mailState = "State",
     .attempts = "Attempts",
@@ -106,6 +111,7 @@ constexpr DeskTexts kEnglish = {
     .waiting = "waiting",
     .sent = "sent",
     .failed = "failed",
+    .held = "held: 5 mails to this address within the hour",
 };
 
 constexpr DeskTexts kRussian = {
@@ -197,10 +203,15 @@ constexpr DeskTexts kRussian = {
     .lateReason = "опоздавший отчёт",    .mail = "Квитанции по почте",
     .mailTitle = "VELMORA: квитанции по электронной почте",
     .mailIntro = "Каждая сохранённая версия, в форме или отчёте которой указан адрес электронной почты, получает "
-                 "квитанцию по почте. Неудачная отправка повторяется со всё большими паузами; письмо, которое "
-                 "сервер отверг окончательно, помечается как неотправленное. Сам отчёт сохранён в любом случае.",
+                 "квитанцию по почте; о версии, отправленной с другим адресом, чем предыдущая, сообщается и "
+                 "прежнему адресу. Неудачная отправка повторяется со всё большими паузами; письмо, которое "
+                 "сервер отверг окончательно, помечается как неотправленное. На один адрес уходит не больше 5 "
+                 "писем в час: остальные задерживаются и уходят позже. Сам отчёт сохранён в любом случае.",
     .mailOff = "Робот не отправляет почту: он запущен без --smtp. Ранее поставленные в очередь квитанции ждут здесь.",
     .noMail = "Квитанций для отправки по почте пока нет.",
+    .mailKind = "Письмо",
+    .receiptMail = "квитанция",
+    .newVersionMail = "новая версия, прежнему адресу",
     .address = "Адрес",
     .mailState = "Состояние",
     .attempts = "Попыток",
@@ -210,6 +221,7 @@ constexpr DeskTexts kRussian = {
     .waiting = "ожидает",
     .sent = "отправлено",
     .failed = "не отправлено",
+    .held = "задержано: 5 писем на этот адрес за час",
 };
 
 }  // namespace

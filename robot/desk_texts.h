@@ -46,8 +46,10 @@ struct DeskTexts {
   const char* lateLog, *lateTitle, *lateIntro, *acceptAs, *asCheckLog, *asFullEntry, *acceptLate, *lateReason;
   // Receipts by e-mail.
   const char* mail, *mailTitle, *mailIntro, *mailOff, *noMail;
+  const char* mailKind, *receiptMail, *newVersionMail;
   const char* address, *mailState, *attempts, *lastError, *nextOrSent, *sendAgain;
   const char* waiting, *sent, *failed;
+  const char* held;  // the hourly limit per address
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);
