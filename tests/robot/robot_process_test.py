@@ -575,6 +575,51 @@ class Entries:
         self.assertFalse(again.opening_lines(3)[2].endswith("made now"))
         again.stop()
 
+    def test_hostile_connections_cost_the_robot_bounded_memory_and_never_starve_it(self):
+        database = self.database("hostile")
+        robot = self.robot(database).wait_listening()
+        robot.store(self.first)  # the database and the pages warmed up
+
+        def resident():
+            with open(f"/proc/{robot.process.pid}/status") as status:
+                return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmRSS:"))
+
+        before = resident()
+        # 200 clients that send half a head and stall, and 20 that send a
+        # declared body halfway: more than the robot has threads.
+        stalled = []
+        for at in range(220):
+            client = socket.create_connection(("127.0.0.1", robot.port), timeout=HTTP_SECONDS)
+            if at < 200:
+                client.sendall(b"GET / HTTP/1.1\r\nHost: x\r\nX-Stall: " + b"s" * 4000)
+            else:
+                client.sendall(b"POST /submit.json HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; "
+                               b"boundary=b\r\nContent-Length: 4000000\r\n\r\n" + b"x" * 100000)
+            stalled.append(client)
+        # Heads that never end, on connections of their own: each refused once
+        # past the limit, whatever is still sent.
+        for _ in range(5):
+            with contextlib.closing(socket.create_connection(("127.0.0.1", robot.port), timeout=HTTP_SECONDS)) as flood:
+                flood.settimeout(2)
+                sent = 0
+                with contextlib.suppress(OSError):
+                    while sent < 16 * 1024 * 1024:
+                        flood.sendall(b"X-Header-Line: flood\r\n" * 1000)
+                        sent += 22000
+                self.assertLess(sent, 8 * 1024 * 1024, "the robot read on past its limit")
+        # The site serves on, at once, beside them all.
+        started = time.monotonic()
+        self.assertEqual(robot.store(self.second)["version"], 2)
+        self.assertLess(time.monotonic() - started, 5)
+        grown = resident() - before
+        # 220 heads of 4 kB and 20 bodies of 4 MB declared but 100 kB sent:
+        # what they cost is the bytes they sent and the bodies' room, bounded
+        # by the robot's budget for bodies held at once.
+        self.assertLess(grown, 128 * 1024 * 1024, f"grew {grown} bytes")
+        for client in stalled:
+            client.close()
+        robot.stop()
+
     def desk_cookie(self, robot):
         """Signs in as ivan: the session's Cookie header."""
         connection = http.client.HTTPConnection("127.0.0.1", robot.port, timeout=HTTP_SECONDS)
