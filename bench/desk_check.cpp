@@ -101,7 +101,7 @@ int Main(int argc, char** argv) {
     checkedFolder = CheckFolder(work / "export" / "logs", work / ("out-" + std::to_string(round)), options);
     bestFolder = std::min(bestFolder, Seconds(start));
     start = std::chrono::steady_clock::now();
-    checkedDesk = static_cast<std::size_t>(desk.Run("bench-" + std::to_string(round), "bench", PageLanguage::kEnglish).logs);
+    checkedDesk = static_cast<std::size_t>(desk.Run("bench-" + std::to_string(round), "bench").logs);
     bestDesk = std::min(bestDesk, Seconds(start));
   }
   std::printf("%zu entries stored, %zu QSO lines in the contest\n", stored, contest.qsoLines);

@@ -62,7 +62,7 @@ void BM_AdifFloor(benchmark::State& run) {
 void BM_ScanAdif(benchmark::State& run) {
   const std::string& bytes = Adif(run.range(0));
   std::vector<AdifField> header;
-  std::vector<std::string> warnings;
+  std::vector<Phrase> warnings;
   for (auto _ : run) {
     std::size_t fields = 0;
     ScanAdif(bytes, &header, &warnings, [&fields](const AdifRecordView& record) { fields += record.fieldCount; });

@@ -52,7 +52,7 @@ bool FieldTagAt(std::string_view bytes, std::size_t at) {
 // under way and handing each record over as soon as it ends.
 class AdifScanner {
  public:
-  AdifScanner(std::string_view bytes, std::vector<AdifField>* header, std::vector<std::string>* warnings,
+  AdifScanner(std::string_view bytes, std::vector<AdifField>* header, std::vector<Phrase>* warnings,
               const std::function<void(const AdifRecordView&)>& visit)
       : bytes_(bytes), header_(header), warnings_(warnings), visit_(visit) {}
 
@@ -71,7 +71,7 @@ class AdifScanner {
         break;
       }
     }
-    if (!pending_.empty()) EndRecord("the file ends without <EOR> after this record");
+    if (!pending_.empty()) EndRecord(PackPhrase({PhraseId::kAdifRecordUnended}));
   }
 
  private:
@@ -129,7 +129,7 @@ class AdifScanner {
     if (at_ + length > size) {
       pending_.push_back({name, bytes_.substr(at_)});
       at_ = size;
-      EndRecord("the length of field " + std::string(name) + " runs past the end of the file");
+      EndRecord(PackPhrase({PhraseId::kAdifFieldPastEnd, {std::string(name)}}));
       return false;
     }
     const std::size_t end = DataEnd(name, open, length);
@@ -153,8 +153,7 @@ class AdifScanner {
         end = byCharacters;
         if (!warnedCharacters_) {
           warnedCharacters_ = true;
-          warnings_->push_back("field lengths count UTF-8 characters, not bytes (first at line " +
-                               std::to_string(LineOfOffset(bytes_, open)) + "): read as characters");
+          warnings_->push_back({PhraseId::kAdifCharacterLengths, {std::to_string(LineOfOffset(bytes_, open))}});
         }
       }
     }
@@ -163,8 +162,8 @@ class AdifScanner {
     if (!tagFollows && !TagOrEndFollows(bytes_, end)) {
       for (std::size_t lt = bytes_.find('<', at_); lt < end; lt = bytes_.find('<', lt + 1)) {
         if (!FieldTagAt(bytes_, lt)) continue;
-        overlong_ += (overlong_.empty() ? "" : "; ") + std::string("field ") + std::string(name) + " declares " +
-                     std::to_string(length) + " bytes and runs into the next field; read up to it";
+        overlong_ += (overlong_.empty() ? "" : kPhraseSeparator) +
+                     PackPhrase({PhraseId::kAdifFieldOverlong, {std::string(name), std::to_string(length)}});
         end = lt;
         break;
       }
@@ -173,7 +172,7 @@ class AdifScanner {
   }
 
   void EndRecord(std::string problem) {
-    if (!overlong_.empty()) problem = problem.empty() ? overlong_ : overlong_ + "; " + problem;
+    if (!overlong_.empty()) problem = problem.empty() ? overlong_ : overlong_ + kPhraseSeparator + problem;
     overlong_.clear();
     AdifRecordView record;
     record.number = ++records_;
@@ -188,7 +187,7 @@ class AdifScanner {
 
   std::string_view bytes_;
   std::vector<AdifField>* header_;
-  std::vector<std::string>* warnings_;
+  std::vector<Phrase>* warnings_;
   const std::function<void(const AdifRecordView&)>& visit_;
   std::size_t at_ = 0;                  // where the scan goes on
   std::vector<AdifField> pending_;      // fields since the last <EOR> or <EOH>
@@ -210,7 +209,7 @@ std::string_view AdifLog::HeaderField(std::string_view name) const {
 
 std::string_view AdifRecordView::Field(std::string_view name) const { return FieldIn(fields, fieldCount, name); }
 
-void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<std::string>* warnings,
+void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<Phrase>* warnings,
               const std::function<void(const AdifRecordView&)>& visit) {
   AdifScanner(bytes, header, warnings, visit).Run();
 }

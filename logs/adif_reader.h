@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/phrase.h"
+
 namespace velmora {
 
 struct AdifField {
@@ -35,14 +37,14 @@ struct AdifRecord {
   std::size_t offset = 0;       // of its first byte in the file
   std::size_t firstField = 0;   // into AdifLog::fields
   std::size_t fieldCount = 0;
-  std::string problem;          // empty when the record is whole
+  std::string problem;          // packed phrases (contest/phrase.h); empty when the record is whole
 };
 
 struct AdifLog {
   std::vector<AdifField> header;
   std::vector<AdifField> fields;  // of every record, in file order
   std::vector<AdifRecord> records;
-  std::vector<std::string> warnings;  // about the whole file
+  std::vector<Phrase> warnings;  // about the whole file
 
   // The data of field `name` (any case) of `record`; empty when it has none.
   std::string_view Field(const AdifRecord& record, std::string_view name) const;
@@ -56,7 +58,7 @@ struct AdifRecordView {
   std::size_t offset = 0;
   const AdifField* fields = nullptr;
   std::size_t fieldCount = 0;
-  std::string_view problem;
+  std::string_view problem;  // packed phrases; empty when the record is whole
 
   // The data of field `name` (any case); empty when the record has none.
   std::string_view Field(std::string_view name) const;
@@ -66,7 +68,7 @@ struct AdifRecordView {
 // without keeping them: the way to read a big log. *header receives the
 // header's fields before the first record, *warnings what concerns the
 // whole file.
-void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<std::string>* warnings,
+void ScanAdif(std::string_view bytes, std::vector<AdifField>* header, std::vector<Phrase>* warnings,
               const std::function<void(const AdifRecordView&)>& visit);
 
 // Every record of an ADIF file. A record that the file ends in without

@@ -36,19 +36,19 @@ AdxLog::~AdxLog() = default;
 AdxLog::AdxLog(AdxLog&&) noexcept = default;
 AdxLog& AdxLog::operator=(AdxLog&&) noexcept = default;
 
-AdxLog ReadAdx(std::string_view bytes, std::string* error) {
+AdxLog ReadAdx(std::string_view bytes, Phrase* error) {
   AdxLog result;
   result.document = std::make_unique<pugi::xml_document>();
   AdifLog& log = result.fields;
   const pugi::xml_parse_result parsed = result.document->load_buffer(bytes.data(), bytes.size());
   if (!parsed) {
-    *error = "not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description();
+    *error = {PhraseId::kAdxNotXml, {std::to_string(parsed.offset), parsed.description()}};
     return result;
   }
-  error->clear();
+  *error = {};
   const pugi::xml_node adx = ChildLike(*result.document, "ADX");
   if (!adx) {
-    *error = "no <ADX> element";
+    *error = {PhraseId::kAdxNoElement};
     return result;
   }
   for (const pugi::xml_node& field : ChildLike(adx, "HEADER").children()) {

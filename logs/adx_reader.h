@@ -2,8 +2,8 @@
 // under <RECORDS> (and of <HEADER>), read with a real XML parser. The
 // result has the form of an .adi log, so both map to QSOs the same way.
 //
-//   std::string error;
-//   AdxLog adx = ReadAdx(bytes, &error);   // no records and `error` set when it is no XML
+//   Phrase error;
+//   AdxLog adx = ReadAdx(bytes, &error);   // no records and `error` said when it is no XML
 //   for (const AdifRecord& record : adx.fields.records) ...
 #pragma once
 
@@ -33,7 +33,8 @@ struct AdxLog {
 
 // Every <RECORD> with its child elements as fields (names as written; an
 // <APP> or <USERDEF> element goes by its FIELDNAME attribute). When the
-// bytes are not well-formed XML, *error says where and why.
-AdxLog ReadAdx(std::string_view bytes, std::string* error);
+// bytes are not well-formed XML, *error says where and why; it stays empty
+// when they are.
+AdxLog ReadAdx(std::string_view bytes, Phrase* error);
 
 }  // namespace velmora

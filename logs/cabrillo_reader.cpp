@@ -23,7 +23,23 @@ bool IsBlank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
 std::string_view Trimmed(std::string_view text) { return velmora::Trimmed(text, kLineBlanks); }
 
-std::string AtLine(std::size_t line, std::string_view what) { return "line " + std::to_string(line) + ": " + std::string(what); }
+Phrase AtLine(PhraseId id, std::size_t line, std::string_view text = {}) {
+  Phrase phrase{id, {std::to_string(line)}};
+  if (!text.empty()) phrase.values.emplace_back(text.substr(0, 40));
+  return phrase;
+}
+
+// The header lines a Cabrillo log may hold (3.0, and 2.0's names): among
+// the QSO lines, a line with another tag is no header line but a stray.
+bool IsHeaderTag(std::string_view name) {
+  static constexpr std::string_view kTags[] = {
+      "CALLSIGN", "CONTEST", "CATEGORY", "CERTIFICATE", "CLAIMED-SCORE", "CLUB", "CREATED-BY", "EMAIL",
+      "GRID-LOCATOR", "LOCATION", "NAME", "ADDRESS", "OPERATORS", "OFFTIME", "SOAPBOX", "ARRL-SECTION",
+      "IOTA-ISLAND-NAME", "DEBUG"};
+  const std::string upper = AsciiUpper(name);
+  if (upper.starts_with("CATEGORY-") || upper.starts_with("ADDRESS-") || upper.starts_with("X-")) return true;
+  return std::find(std::begin(kTags), std::end(kTags), upper) != std::end(kTags);
+}
 
 }  // namespace
 
@@ -55,14 +71,14 @@ CabrilloLog ReadCabrillo(std::string_view bytes) {
     if (text.empty()) continue;
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) {
-      log.problems.push_back(AtLine(line, "not a Cabrillo line: " + std::string(text.substr(0, 40))));
+      log.problems.push_back(AtLine(PhraseId::kNotCabrilloLine, line, text));
       continue;
     }
     const std::string_view name = Trimmed(text.substr(0, colon));
     const std::string_view value = Trimmed(text.substr(colon + 1));
-    if (log.ended) log.problems.push_back(AtLine(line, "after END-OF-LOG"));
+    if (log.ended) log.problems.push_back(AtLine(PhraseId::kAfterEndOfLog, line));
     if (SameName(name, "QSO")) {
-      if (!log.started) log.problems.push_back(AtLine(line, "QSO line before START-OF-LOG"));
+      if (!log.started) log.problems.push_back(AtLine(PhraseId::kQsoBeforeStart, line));
       CabrilloQso qso;
       qso.line = line;
       qso.firstToken = log.tokens.size();
@@ -80,17 +96,20 @@ CabrilloLog ReadCabrillo(std::string_view bytes) {
     } else if (SameName(name, "X-QSO")) {
       ++log.xQsos;
     } else if (SameName(name, "START-OF-LOG")) {
-      if (log.started) log.problems.push_back(AtLine(line, "a second START-OF-LOG"));
+      if (log.started) log.problems.push_back(AtLine(PhraseId::kSecondStart, line));
       log.started = true;
       log.version = value;
     } else if (SameName(name, "END-OF-LOG")) {
       log.ended = true;
+    } else if (!log.qsos.empty() && !IsHeaderTag(name)) {
+      // "QS0: ..." among the QSO lines is a damaged QSO line, not a header line.
+      log.problems.push_back(AtLine(PhraseId::kStrayLine, line, text));
     } else {
       log.tags.push_back({line, name, value});
     }
   }
-  if (!log.started) log.problems.push_back("no START-OF-LOG line");
-  if (!log.ended && log.started) log.problems.push_back("no END-OF-LOG line: the file may be cut short");
+  if (!log.started) log.problems.push_back({PhraseId::kNoStartOfLog});
+  if (!log.ended && log.started) log.problems.push_back({PhraseId::kNoEndOfLog});
   return log;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "contest/phrase.h"
+
 namespace velmora {
 
 struct CabrilloTag {
@@ -34,7 +36,7 @@ struct CabrilloLog {
   std::vector<std::string_view> tokens;  // of every QSO line, in file order
   std::vector<CabrilloQso> qsos;
   std::size_t xQsos = 0;                 // X-QSO lines: not for scoring
-  std::vector<std::string> problems;     // "line 7: ..." about the file's shape
+  std::vector<Phrase> problems;          // about the file's shape, most with their line
 
   // The value of the first tag `name` (any case); empty when there is none.
   std::string_view Tag(std::string_view name) const;

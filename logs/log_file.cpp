@@ -23,7 +23,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
   return text.size() >= word.size() && EqualsIgnoringCase(text.substr(0, word.size()), word);
 }
 
-std::string Joined(const std::string& a, const std::string& b) { return a.empty() ? b : b.empty() ? a : a + "; " + b; }
+// Two lists of packed phrases as one.
+std::string Joined(const std::string& a, const std::string& b) {
+  return a.empty() ? b : b.empty() ? a : a + kPhraseSeparator + b;
+}
 
 // A record of an ADX log, read like one of a scanned .adi file.
 struct StoredRecord {
@@ -45,7 +48,7 @@ LogQso FromAdif(const Record& record, TextArena& texts) {
     if (const auto kHz = MegahertzToKilohertz(frequency)) {
       qso.freqKHz = static_cast<std::int32_t>(std::min<std::int64_t>(*kHz, INT32_MAX));
     } else {
-      note = Joined(note, "FREQ " + std::string(frequency) + " is not a frequency in MHz");
+      note = Joined(note, PackPhrase({PhraseId::kFrequencyNotMhz, {std::string(frequency)}}));
     }
   }
   const std::string_view band = record.Field("BAND");
@@ -67,19 +70,19 @@ LogQso FromAdif(const Record& record, TextArena& texts) {
   const auto time = UtcTime(record.Field("QSO_DATE"), record.Field("TIME_ON"));
   if (time) qso.time = *time;
 
-  std::string problem;
+  Phrase problem;
   if (qso.call.empty()) {
-    problem = "no CALL";
+    problem = {PhraseId::kNoCall};
   } else if (!time) {
-    problem = "no valid QSO_DATE and TIME_ON";
+    problem = {PhraseId::kNoAdifTime};
   } else if (qso.band.empty()) {
     problem = band.empty() && frequency.empty()
-                  ? "no BAND and no FREQ"
-                  : "no amateur band in BAND " + std::string(band) + " or FREQ " + std::string(frequency);
+                  ? Phrase{PhraseId::kNoBandNorFrequency}
+                  : Phrase{PhraseId::kNoAmateurBand, {std::string(band), std::string(frequency)}};
   } else if (qso.mode.empty()) {
-    problem = "no MODE";
+    problem = {PhraseId::kNoAdifMode};
   }
-  qso.problem = texts.Keep(problem);
+  qso.problem = texts.Keep(PackPhrase(problem));
   qso.note = texts.Keep(note);
   return qso;
 }
@@ -156,19 +159,19 @@ LogQso FromCabrillo(const CabrilloLog& cabrillo, const CabrilloQso& line, const 
       qso.exchRcvd = texts.Keep(token(4 + 2 * group - 1));
     }
   }
-  std::string problem;
+  Phrase problem;
   if (!kHz) {
-    problem = "the frequency " + std::string(token(0)) + " is not a number of kHz";
+    problem = {PhraseId::kFrequencyNotKhz, {std::string(token(0))}};
   } else if (!time) {
-    problem = "no valid date and time in the third and fourth columns";
+    problem = {PhraseId::kNoCabrilloTime};
   } else if (group < 2) {
-    problem = "too few columns for the calls and exchanges";
+    problem = {PhraseId::kTooFewColumns};
   } else if (qso.band.empty()) {
-    problem = "the frequency " + std::string(token(0)) + " kHz is on no amateur band";
+    problem = {PhraseId::kFrequencyOffBand, {std::string(token(0))}};
   } else if (qso.mode.empty()) {
-    problem = AsciiUpper(code) == "DG" ? "mode DG does not say the BPSK rate: give it with --dg-mode" : "no mode";
+    problem = {AsciiUpper(code) == "DG" ? PhraseId::kDgWithoutRate : PhraseId::kNoMode};
   }
-  qso.problem = texts.Keep(problem);
+  qso.problem = texts.Keep(PackPhrase(problem));
   return qso;
 }
 
@@ -187,8 +190,6 @@ void ReadCabrilloLog(std::string_view bytes, const ReadOptions& options, LogFile
 }
 
 }  // namespace
-
-std::string LogQso::Where() const { return (onLine ? "line " : "record ") + std::to_string(number); }
 
 const char* FormatName(LogFormat format) {
   switch (format) {
@@ -233,9 +234,16 @@ LogFormat DetectFormat(std::string_view bytes) {
 
 LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
   LogFile log;
-  if (std::optional<std::string> kind = KindOfNonLog(bytes)) {
+  if (std::optional<Phrase> kind = KindOfNonLog(bytes)) {
     log.error = std::move(*kind);
     return log;
+  }
+  // Notepad's "Unicode": read as the text it is, and said so.
+  const std::optional<std::string> decoded = DecodedUtf16(bytes);
+  if (decoded) {
+    LogFile read = ReadLog(*decoded, options);
+    if (read.format != LogFormat::kUnknown) read.warnings.insert(read.warnings.begin(), {PhraseId::kReadAsUtf16});
+    return read;
   }
   log.format = DetectFormat(bytes);
   switch (log.format) {
@@ -243,10 +251,10 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
       ReadAdifFile(bytes, log);
       break;
     case LogFormat::kAdx: {
-      std::string error;
+      Phrase error;
       const AdxLog adx = ReadAdx(bytes, &error);
       if (!error.empty()) {
-        log.error = "ADX file: " + error;
+        log.error = std::move(error);
         log.format = LogFormat::kUnknown;
         break;
       }
@@ -257,16 +265,16 @@ LogFile ReadLog(std::string_view bytes, const ReadOptions& options) {
       ReadCabrilloLog(bytes, options, log);
       break;
     case LogFormat::kUnknown:
-      log.error = kNoRecord;
+      log.error = {PhraseId::kNoRecord};
       break;
   }
   // A file that holds no record at all is no log, whatever its header
   // says. An ADIF export whose records never end says so; read as it is,
   // it would give one record without a call, or none.
-  const std::optional<std::string> unended =
+  const std::optional<Phrase> unended =
       log.format == LogFormat::kAdif ? UnendedAdifRecords(bytes) : std::nullopt;
   if (unended || (log.format != LogFormat::kUnknown && log.qsos.empty() && log.xQsos == 0)) {
-    log.error = unended ? *unended : std::string(kNoRecord);
+    log.error = unended ? *unended : Phrase{PhraseId::kNoRecord};
     log.format = LogFormat::kUnknown;
     log.qsos.clear();
   }

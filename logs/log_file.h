@@ -4,8 +4,11 @@
 // reason it cannot be used. No record is dropped: each one is a LogQso.
 //
 //   LogFile log = ReadLog(bytes, {.digitalMode = ""});
-//   if (log.format == LogFormat::kUnknown) fail(log.error);
-//   for (const LogQso& qso : log.qsos) if (!qso.problem.empty()) list(qso.where, qso.problem);
+//   if (log.format == LogFormat::kUnknown) fail(Words(log.error, language));
+//   for (const LogQso& qso : log.qsos) if (!qso.problem.empty()) list(qso.number, PackedWords(qso.problem, language));
+//
+// What the readers say (why a record cannot be used, why a file is no log,
+// what is odd about it) are phrases (contest/phrase.h) the reports word.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "contest/date_time.h"
+#include "contest/phrase.h"
 #include "contest/text_encoding.h"
 #include "logs/text_arena.h"
 
@@ -37,25 +41,22 @@ struct LogQso {
   std::string_view mode;  // the contest's names where they apply: "CW", "SSB", "BPSK63"
   std::string_view rstSent, rstRcvd;
   std::string_view exchSent, exchRcvd;
-  std::string_view problem;  // why it cannot be used; empty when it can
-  std::string_view note;     // something odd that did not stop it
+  std::string_view problem;  // why it cannot be used, as packed phrases; empty when it can
+  std::string_view note;     // something odd that did not stop it, as packed phrases
   DateTime time = DateTime::Null();
   std::int32_t freqKHz = 0;
   std::uint32_t number = 0;  // of the record (ADIF, ADX) or of the line (Cabrillo)
   bool onLine = false;       // `number` is a line
-
-  // "record 12" (ADIF, ADX) or "line 40" (Cabrillo).
-  std::string Where() const;
 };
 
 struct LogFile {
   LogFormat format = LogFormat::kUnknown;
-  std::string error;    // why the file could not be read at all
+  Phrase error;         // why the file could not be read at all
   std::string ownCall;  // CALLSIGN, STATION_CALLSIGN or OPERATOR; may be empty
   std::string version;  // of a Cabrillo log: "2.0", "3.0"
   std::vector<LogQso> qsos;
   std::size_t xQsos = 0;              // Cabrillo X-QSO lines, not scored
-  std::vector<std::string> warnings;  // about the whole file
+  std::vector<Phrase> warnings;       // about the whole file
   std::vector<std::pair<std::string, std::string>> cabrilloTags;  // the header, its values in UTF-8
   TextArena texts;                    // the QSOs' texts
 };

@@ -23,4 +23,8 @@ struct CheckFile {
 std::vector<CheckFile> CheckFiles(const CheckResult& result, const CountryFile& countries, bool html,
                                   PageLanguage language);
 
+// The same with the pages in both languages: English under their names,
+// Russian in "ru/" ("ru/index.html"), each entrant's log scored once.
+std::vector<CheckFile> CheckFilesInBothLanguages(const CheckResult& result, const CountryFile& countries);
+
 }  // namespace velmora

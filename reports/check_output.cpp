@@ -8,6 +8,7 @@
 #include "contest/contest_modes.h"
 #include "contest/station_info.h"
 #include "contest/text_encoding.h"
+#include "reports/phrase_words.h"
 #include "reports/page_texts.h"
 #include "reports/score_output.h"
 
@@ -63,7 +64,8 @@ std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log) {
 }
 
 std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
-                        const DifferencePhrases& phrases) {
+                        const PageTexts& texts) {
+  const DifferencePhrases& phrases = texts.differences;
   const CheckedQso& judged = result.logs[log].qsos[q];
   const LogQso& mine = result.entries[log].log.qsos[q];
   const std::string own = result.logs[log].call;
@@ -87,7 +89,8 @@ std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t 
     case Outcome::kNotCheckable: return FillIn(phrases.notCheckable, {worked});
     case Outcome::kRoundRepeat: return phrases.roundRepeat;
     case Outcome::kRemoved:
-      return refusal != nullptr ? FillIn(phrases.refused, {refusal->what}) : std::string(phrases.outsidePeriod);
+      return refusal != nullptr ? FillIn(phrases.refused, {NoteWords(*refusal, LanguageOfTexts(texts))})
+                                : std::string(phrases.outsidePeriod);
   }
   return {};
 }
@@ -143,7 +146,7 @@ std::string EntrantReport(const CheckResult& result, std::size_t index) {
       headed = true;
     }
     text += "\n" + QsoLine(result, index, q) + "\n  " + OutcomeName(judged.outcome);
-    text += ": " + WhatDiffers(result, index, q, refusals[q], TextsOf(PageLanguage::kEnglish).differences);
+    text += ": " + WhatDiffers(result, index, q, refusals[q], TextsOf(PageLanguage::kEnglish));
     text += "\n";
     if (judged.partnerLog >= 0) {
       const auto partner = static_cast<std::size_t>(judged.partnerLog);
@@ -205,10 +208,17 @@ std::string ResultsJson(const CheckResult& result) {
     entrant["outcomes"] = outcomes;
     json["entrants"].push_back(entrant);
   }
-  json["notChecked"] = result.problems;
+  Json notChecked = Json::array();
+  for (const NotChecked& log : result.problems) notChecked.push_back(NotCheckedWords(log, PageLanguage::kEnglish));
+  json["notChecked"] = notChecked;
   // Calls, categories and file names come from other programs' files and
   // may hold bytes that are not UTF-8: shown as U+FFFD rather than refused.
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string NotCheckedWords(const NotChecked& log, PageLanguage language) {
+  const bool russian = language == PageLanguage::kRussian;
+  return log.file + ": " + (log.notALog ? (russian ? "не отчёт: " : "not a log: ") : "") + Words(log.why, language);
 }
 
 }  // namespace velmora

@@ -40,10 +40,13 @@ std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso)
 // Per QSO of `log`: the claimed report's note of its refusal, or null.
 std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log);
 
-// What the report says about flagged QSO `q` of log `log`, in `phrases`;
-// `refusal` is its entry of RefusalsByQso.
+// What the report says about flagged QSO `q` of log `log`, in the words of
+// `texts`; `refusal` is its entry of RefusalsByQso.
 std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
-                        const DifferencePhrases& phrases);
+                        const PageTexts& texts);
+
+// "UA3XYZ.log: not a log: a zip archive", in `language`.
+std::string NotCheckedWords(const NotChecked& log, PageLanguage language);
 
 // The file name of an entrant's report: "UA3XYZ.ubn", its file base and ".ubn".
 std::string ReportFileName(const CheckedLog& log);

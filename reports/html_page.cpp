@@ -32,6 +32,14 @@ td.wrap{white-space:normal;min-width:12rem}.partner{color:#4a525a}
 pre,.line{font-family:ui-monospace,Consolas,monospace;font-size:0.85rem}
 .note{color:#4a525a;font-size:0.9rem}nav.categories a{margin-right:0.8rem;white-space:nowrap}
 footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
+code{overflow-wrap:anywhere}
+@media (max-width:40rem){
+table.stack,table.stack tbody,table.stack tr,table.stack td{display:block;width:auto}
+table.stack thead{display:none}
+table.stack tr{border-bottom:2px solid #d8dde3;padding:0.3rem 0}
+table.stack td{border:0;white-space:normal;overflow-wrap:anywhere;text-align:left;padding:0.1rem 0.25rem;min-width:0}
+table.stack td[data-label]:not(:empty)::before{content:attr(data-label) ": ";font-weight:600;color:#4a525a}
+}
 )";
 
 }  // namespace
@@ -67,6 +75,35 @@ std::string HeadRow(std::initializer_list<std::string_view> titles) {
   std::string row = "<thead><tr>";
   for (const std::string_view title : titles) row += "<th>" + EscapeHtml(title) + "</th>";
   return row + "</tr></thead>\n<tbody>\n";
+}
+
+std::string LabelledRows(std::initializer_list<std::string_view> titles, std::string_view rows) {
+  std::string labelled;
+  labelled.reserve(rows.size() + rows.size() / 4);
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < rows.size();) {
+    const std::size_t tag = rows.find('<', at);
+    if (tag == std::string_view::npos) {
+      labelled.append(rows.substr(at));
+      break;
+    }
+    labelled.append(rows.substr(at, tag - at));
+    at = tag;
+    const std::string_view rest = rows.substr(at);
+    if (rest.starts_with("<tr") && rest.size() > 3 && (rest[3] == '>' || rest[3] == ' ')) column = 0;
+    if (rest.starts_with("<td") && rest.size() > 3 && (rest[3] == '>' || rest[3] == ' ')) {
+      labelled.append("<td");
+      if (column < titles.size() && !titles.begin()[column].empty()) {
+        labelled.append(" data-label=\"").append(EscapeHtml(titles.begin()[column])).append("\"");
+      }
+      ++column;
+      at += 3;
+      continue;
+    }
+    labelled += '<';
+    ++at;
+  }
+  return labelled;
 }
 
 std::string KeyFact(std::string_view name, const char* id, std::string_view value) {

@@ -30,6 +30,11 @@ std::string SectionStart(std::string_view title);
 // The escaped column titles as <thead>, and the opening of <tbody>.
 std::string HeadRow(std::initializer_list<std::string_view> titles);
 
+// `rows` (<tr> after <tr>) with each cell labelled by its column's title,
+// for a <table class="stack">: on a narrow screen its rows stack, each cell
+// on a line of its own after its label, so nothing lies off-screen.
+std::string LabelledRows(std::initializer_list<std::string_view> titles, std::string_view rows);
+
 // One line of a <dl class="key">: the name, and the value in <dd id="id">
 // (`id` is the page's own, not escaped).
 std::string KeyFact(std::string_view name, const char* id, std::string_view value);

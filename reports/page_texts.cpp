@@ -45,6 +45,7 @@ const PageTexts& English() {
       .unlikeCallsigns = "Calls that do not look like callsigns",
       .portableCalls = "Portable calls",
       .notInSuperCheck = "Not in the super-check list (hints only)",
+      .readNotes = "Read with a note",
       .aboutTheFile = "About the file",
       .where = "Where",
       .call = "Call",
@@ -128,6 +129,7 @@ const PageTexts& Russian() {
       .unlikeCallsigns = "Непохожие на позывные",
       .portableCalls = "Переносные позывные",
       .notInSuperCheck = "Нет в списке super-check (лишь подсказка)",
+      .readNotes = "Прочитано с замечанием",
       .aboutTheFile = "О файле",
       .where = "Где",
       .call = "Позывной",
@@ -138,7 +140,7 @@ const PageTexts& Russian() {
       .station = "Станция",
       .madeBy = "Создано программой {1}.",
       .resultsTitle = "VELMORA: результаты",
-      .category = "Подгруппа",
+      .category = "Категория",
       .place = "Место",
       .claimedQsos = "Заявлено QSO",
       .checkedQsos = "Зачтено QSO",
@@ -205,6 +207,10 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
 
 const PageTexts& TextsOf(PageLanguage language) {
   return language == PageLanguage::kRussian ? Russian() : English();
+}
+
+PageLanguage LanguageOfTexts(const PageTexts& texts) {
+  return PageLanguageOf(texts.languageCode).value_or(PageLanguage::kEnglish);
 }
 
 }  // namespace velmora

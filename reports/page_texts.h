@@ -22,6 +22,11 @@ enum class PageLanguage { kEnglish, kRussian };
 // "en" or "ru"; nothing for any other code.
 std::optional<PageLanguage> PageLanguageOf(std::string_view code);
 
+struct PageTexts;
+
+// The language of a page's words.
+PageLanguage LanguageOfTexts(const PageTexts& texts);
+
 // `pattern` with {1}, {2} and {3} replaced by the values in that order.
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
 
@@ -72,6 +77,7 @@ struct PageTexts {
   const char* unlikeCallsigns;
   const char* portableCalls;
   const char* notInSuperCheck;
+  const char* readNotes;
   const char* aboutTheFile;
   const char* where;
   const char* call;

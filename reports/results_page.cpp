@@ -100,7 +100,7 @@ std::string FlaggedSection(const CheckResult& result, std::size_t index, const P
               ": " + EscapeHtml(QsoLine(result, partner, static_cast<std::size_t>(judged.partnerQso))) + "</div>";
     }
     rows += "</td>" + Cell(texts.outcomeNames[static_cast<std::size_t>(judged.outcome)]) +
-            "<td class=\"wrap\">" + EscapeHtml(WhatDiffers(result, index, q, refusals[q], texts.differences)) + "</td>";
+            "<td class=\"wrap\">" + EscapeHtml(WhatDiffers(result, index, q, refusals[q], texts)) + "</td>";
     rows += "</tr>\n";
   }
   std::string html = SectionStart(texts.flaggedQsos);
@@ -143,7 +143,9 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   page += "<p class=\"note\">" + EscapeHtml(texts.errorNote) + "</p>\n";
   if (!result.problems.empty()) {
     page += SectionStart(texts.notChecked) + "<ul id=\"not-checked\">\n";
-    for (const std::string& problem : result.problems) page += "<li>" + EscapeHtml(problem) + "</li>\n";
+    for (const NotChecked& log : result.problems) {
+      page += "<li>" + EscapeHtml(NotCheckedWords(log, LanguageOfTexts(texts))) + "</li>\n";
+    }
     page += "</ul>\n</section>\n";
   }
   return page + PageEnd(texts);

@@ -9,6 +9,7 @@
 #include "contest/cabrillo.h"
 #include "contest/contest_modes.h"
 #include "contest/text_format.h"
+#include "reports/phrase_words.h"
 
 namespace velmora {
 namespace {
@@ -30,9 +31,13 @@ Json RowJson(const SummaryRow& row) {
   return json;
 }
 
+constexpr PageLanguage kEnglish = PageLanguage::kEnglish;
+
 Json NotesJson(const std::vector<QsoNote>& notes, const char* key) {
   Json list = Json::array();
-  for (const QsoNote& note : notes) list.push_back({{"where", note.where}, {"call", note.call}, {key, note.what}});
+  for (const QsoNote& note : notes) {
+    list.push_back({{"where", WhereWords(note.where, kEnglish)}, {"call", note.call}, {key, NoteWords(note, kEnglish)}});
+  }
   return list;
 }
 
@@ -43,8 +48,9 @@ void AppendNotes(std::string& text, const char* title, const std::vector<QsoNote
   text.append("\n").append(title).append(" (").append(std::to_string(notes.size())).append("):\n");
   for (std::size_t at = 0; at < notes.size() && at < limit; ++at) {
     const QsoNote& note = notes[at];
-    text.append("  ").append(note.where).append("  ").append(note.call.empty() ? "(no call)" : note.call);
-    text.append("  ").append(note.what).append("\n");
+    text.append("  ").append(WhereWords(note.where, kEnglish)).append("  ");
+    text.append(note.call.empty() ? "(no call)" : note.call);
+    text.append("  ").append(NoteWords(note, kEnglish)).append("\n");
   }
   if (notes.size() > limit) {
     text.append("  ... and ").append(std::to_string(notes.size() - limit)).append(" more (--json lists them all)\n");
@@ -60,10 +66,11 @@ constexpr std::size_t kHintsShown = 10;
 void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
   if (refused.empty()) return;
   constexpr std::size_t kLinesShown = 10;
-  std::vector<std::pair<std::string_view, std::vector<const QsoNote*>>> groups;  // in order of first appearance
+  std::vector<std::pair<std::string, std::vector<const QsoNote*>>> groups;  // in order of first appearance
   for (const QsoNote& note : refused) {
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == note.what; });
-    if (group == groups.end()) group = groups.insert(groups.end(), {note.what, {}});
+    std::string reason = NoteWords(note, kEnglish);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == reason; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {std::move(reason), {}});
     group->second.push_back(&note);
   }
   std::stable_sort(groups.begin(), groups.end(),
@@ -72,7 +79,7 @@ void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
   for (const auto& [reason, notes] : groups) {
     text.append("  ").append(reason).append(": ").append(std::to_string(notes.size())).append("\n");
     for (std::size_t at = 0; at < notes.size() && at < kLinesShown; ++at) {
-      text.append("    ").append(notes[at]->where).append("  ");
+      text.append("    ").append(WhereWords(notes[at]->where, kEnglish)).append("  ");
       text.append(notes[at]->call.empty() ? "(no call)" : notes[at]->call).append("\n");
     }
     if (notes.size() > kLinesShown) {
@@ -86,7 +93,7 @@ void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
 
 std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall) {
   std::string text;
-  AppendFormatted(text, "%-9s ", line.Where().c_str());
+  AppendFormatted(text, "%-9s ", WhereWords(line.onLine, line.number, kEnglish).c_str());
   text += CabrilloQsoText({.freqKHz = line.freqKHz, .modeCode = CabrilloModeCode(line.mode), .time = line.time,
                            .ownCall = ownCall, .rstSent = line.rstSent, .exchSent = line.exchSent, .call = line.call,
                            .rstRcvd = line.rstRcvd, .exchRcvd = line.exchRcvd},
@@ -108,7 +115,8 @@ std::string ScoreText(const ScoreReport& report) {
     text.append("\nRound repeats (").append(std::to_string(report.repeats.size())).append("):\n");
     for (const RoundRepeat& repeat : report.repeats) {
       text.append("  ").append(repeat.call).append(" ").append(repeat.band).append(" ").append(repeat.mode);
-      text.append(": ").append(repeat.first).append(" and ").append(repeat.second);
+      text.append(": ").append(WhereWords(repeat.first, kEnglish)).append(" and ");
+      text.append(WhereWords(repeat.second, kEnglish));
       text.append(" (").append(repeat.time).append(")\n");
     }
   }
@@ -117,9 +125,10 @@ std::string ScoreText(const ScoreReport& report) {
   AppendNotes(text, "Calls that do not look like callsigns", report.unlikeCallsigns);
   AppendNotes(text, "Portable calls", report.regionNotes);
   AppendNotes(text, "Not in the super-check list (hints only)", report.notInSuperCheck, kHintsShown);
+  AppendNotes(text, "Read with a note", report.readNotes);
   if (!report.warnings.empty()) {
     text.append("\nAbout the file:\n");
-    for (const std::string& warning : report.warnings) text.append("  ").append(warning).append("\n");
+    for (const Phrase& warning : report.warnings) text.append("  ").append(Words(warning, kEnglish)).append("\n");
   }
   return text;
 }
@@ -142,7 +151,8 @@ std::string ScoreJson(const ScoreReport& report) {
   Json repeats = Json::array();
   for (const RoundRepeat& repeat : report.repeats) {
     repeats.push_back({{"call", repeat.call}, {"band", repeat.band}, {"mode", repeat.mode},
-                       {"first", repeat.first}, {"second", repeat.second}, {"time", repeat.time}});
+                       {"first", WhereWords(repeat.first, kEnglish)}, {"second", WhereWords(repeat.second, kEnglish)},
+                       {"time", repeat.time}});
   }
   json["repeats"] = repeats;
   json["outsidePeriod"] = NotesJson(report.outsidePeriod, "what");
@@ -150,7 +160,10 @@ std::string ScoreJson(const ScoreReport& report) {
   json["unlikeCallsigns"] = NotesJson(report.unlikeCallsigns, "what");
   json["portableCalls"] = NotesJson(report.regionNotes, "what");
   json["notInSuperCheck"] = NotesJson(report.notInSuperCheck, "what");
-  json["warnings"] = report.warnings;
+  json["readNotes"] = NotesJson(report.readNotes, "what");
+  Json warnings = Json::array();
+  for (const Phrase& warning : report.warnings) warnings.push_back(Words(warning, kEnglish));
+  json["warnings"] = warnings;
   json["summary"] = report.summaryText;
   // Texts from other programs' files may hold bytes that are not UTF-8.
   return json.dump(2, ' ', false, Json::error_handler_t::replace);

@@ -3,6 +3,7 @@
 #include "reports/html_page.h"
 #include "reports/html_text.h"
 #include "reports/log_sections.h"
+#include "reports/phrase_words.h"
 #include "reports/score_output.h"
 
 namespace velmora {
@@ -33,7 +34,9 @@ std::string NotesTable(const char* title, const char* id, const std::vector<QsoN
   html += "<div class=\"scroll\"><table class=\"sortable\" id=\"" + std::string(id) + "\">\n" +
           HeadRow({texts.where, texts.call, texts.what, ""});
   for (const QsoNote& note : notes) {
-    html += "<tr>" + Cell(note.where) + Cell(note.call) + Cell(note.what) + LineCell(log, report, note.qso) + "</tr>\n";
+    const PageLanguage language = LanguageOfTexts(texts);
+    html += "<tr>" + Cell(WhereWords(note.where, language)) + Cell(note.call) + Cell(NoteWords(note, language)) +
+            LineCell(log, report, note.qso) + "</tr>\n";
   }
   return html + "</tbody></table></div>\n";
 }
@@ -57,7 +60,8 @@ std::string ChecksSection(const ScoreReport& report, const LogFile& log, const P
       NotesTable(texts.outsidePeriod, "outside-period", report.outsidePeriod, log, report, texts) +
       NotesTable(texts.invalidExchanges, "invalid-exchanges", report.invalidExchanges, log, report, texts) +
       NotesTable(texts.unlikeCallsigns, "unlike-callsigns", report.unlikeCallsigns, log, report, texts) +
-      NotesTable(texts.portableCalls, "portable-calls", report.regionNotes, log, report, texts);
+      NotesTable(texts.portableCalls, "portable-calls", report.regionNotes, log, report, texts) +
+      NotesTable(texts.readNotes, "read-notes", report.readNotes, log, report, texts);
   html += checks.empty() ? "<p>" + EscapeHtml(texts.noChecks) + "</p>\n" : checks;
   if (!report.notInSuperCheck.empty()) {
     // Hints are many in a log of new calls: folded away until asked for.
@@ -68,7 +72,9 @@ std::string ChecksSection(const ScoreReport& report, const LogFile& log, const P
   }
   if (!report.warnings.empty()) {
     html += "<h3>" + EscapeHtml(texts.aboutTheFile) + "</h3>\n<ul>\n";
-    for (const std::string& warning : report.warnings) html += "<li>" + EscapeHtml(warning) + "</li>\n";
+    for (const Phrase& warning : report.warnings) {
+      html += "<li>" + EscapeHtml(Words(warning, LanguageOfTexts(texts))) + "</li>\n";
+    }
     html += "</ul>\n";
   }
   return html + "</section>\n";

@@ -5,6 +5,8 @@
 
 #include "contest/text_encoding.h"
 #include "logs/log_file.h"
+#include "reports/check_files.h"
+#include "reports/check_output.h"
 #include "robot/entry_export.h"
 #include "robot/password.h"
 
@@ -13,11 +15,13 @@ namespace {
 
 std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
 
-std::string OptionsText(const CheckOptions& options, const std::string& digitalMode, PageLanguage language) {
-  auto side = [](const std::optional<DateTime>& time) { return time ? time->Format("%Y-%m-%d %H:%M") : "open"; };
-  return "period " + side(options.period.start) + " to " + side(options.period.end) + " UTC, window " + std::to_string(options.windowMinutes) + " min, penalty " + std::to_string(options.penalty) +
-         ", clock " + std::to_string(options.clockMinutes) + " min, DG as " + digitalMode + ", pages in " +
-         TextsOf(language).languageCode;
+// The options as stored with the run, words apart: the desk says them in
+// the reader's language (RunOptionsWords).
+std::string OptionsText(const CheckOptions& options, const std::string& digitalMode) {
+  auto side = [](const std::optional<DateTime>& time) { return time ? time->Format("%Y-%m-%d %H:%M") : ""; };
+  return "period=" + side(options.period.start) + ".." + side(options.period.end) +
+         ";window=" + std::to_string(options.windowMinutes) + ";penalty=" + std::to_string(options.penalty) +
+         ";clock=" + std::to_string(options.clockMinutes) + ";dg=" + digitalMode;
 }
 
 }  // namespace
@@ -31,16 +35,16 @@ DeskChecker::~DeskChecker() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::optional<std::string> DeskChecker::Start(const std::string& member, PageLanguage language) {
+std::optional<std::string> DeskChecker::Start(const std::string& member) {
   std::lock_guard<std::mutex> hold(lock_);
   if (progress_.running) return std::nullopt;
   if (worker_.joinable()) worker_.join();  // the last run has ended
   const std::string runId = clock_().Format("%Y%m%d-%H%M%S-") + RandomToken().substr(0, 6);
   progress_ = {true, runId, 0, 0, ""};
-  worker_ = std::thread([this, runId, member, language] {
+  worker_ = std::thread([this, runId, member] {
     std::string error;
     try {
-      Run(runId, member, language);
+      Run(runId, member);
     } catch (const std::exception& failure) {
       error = failure.what();
     }
@@ -56,12 +60,12 @@ CheckProgress DeskChecker::Progress() const {
   return progress_;
 }
 
-CheckRun DeskChecker::Run(const std::string& runId, const std::string& member, PageLanguage language) {
+CheckRun DeskChecker::Run(const std::string& runId, const std::string& member) {
   CheckRun run;
   run.runId = runId;
   run.member = member;
   run.startedUtc = Second(clock_());
-  run.options = OptionsText(options_, digitalMode_, language);
+  run.options = OptionsText(options_, digitalMode_);
 
   const std::vector<StoredEntry> latest = entries_.Latest();
   const std::map<std::string, Ruling> ruled = rulings_.Rulings();
@@ -80,7 +84,7 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member, P
   // The same names as the export's files, so both checks say the same.
   const std::vector<std::string> bases = EntrantFileBases(calls);
   std::vector<CheckEntry> logs;
-  std::vector<std::string> unread;
+  std::vector<NotChecked> unread;
   const ReadOptions reading{digitalMode_, TextEncoding::kCp1251};
   for (std::size_t at = 0; at < checked.size(); ++at) {
     const StoredEntry& entry = *checked[at];
@@ -90,7 +94,7 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member, P
     LogFile log = ReadLog(cabrillo, reading);
     const std::string name = bases[at] + ".log";
     if (log.format == LogFormat::kUnknown) {
-      unread.push_back(name + ": not a log: " + log.error);
+      unread.push_back({name, log.error, true});
     } else {
       logs.push_back({name, std::move(log)});
     }
@@ -99,9 +103,12 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member, P
   }
   CheckResult result = CheckContest(std::move(logs), countries_, options_);
   result.problems.insert(result.problems.begin(), unread.begin(), unread.end());
-  std::vector<CheckFile> files = CheckFiles(result, countries_, true, language);
+  // Pages in both languages: the published results follow each visitor's.
+  std::vector<CheckFile> files = CheckFilesInBothLanguages(result, countries_);
   std::string notChecked;
-  for (const std::string& problem : result.problems) notChecked += problem + "\n";
+  for (const NotChecked& problem : result.problems) {
+    notChecked += NotCheckedWords(problem, PageLanguage::kEnglish) + "\n";
+  }
   files.push_back({"not-checked.txt", notChecked});
   run.logs = static_cast<int>(result.logs.size());
   run.finishedUtc = Second(clock_());

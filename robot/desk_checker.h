@@ -41,12 +41,12 @@ class DeskChecker {
   DeskChecker(const DeskChecker&) = delete;
   DeskChecker& operator=(const DeskChecker&) = delete;
 
-  // Starts a run for `member` with pages in `language`; its id, or nothing
-  // while another runs.
-  std::optional<std::string> Start(const std::string& member, PageLanguage language);
+  // Starts a run for `member`, its pages in both languages; its id, or
+  // nothing while another runs.
+  std::optional<std::string> Start(const std::string& member);
   CheckProgress Progress() const;
   // The run itself, in this thread: what Start runs in the background.
-  CheckRun Run(const std::string& runId, const std::string& member, PageLanguage language);
+  CheckRun Run(const std::string& runId, const std::string& member);
 
  private:
   EntryStore& entries_;

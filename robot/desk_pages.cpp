@@ -41,7 +41,9 @@ bool Contains(std::string_view text, std::string_view part) {
   return AsciiUpper(text).find(AsciiUpper(part)) != std::string::npos;
 }
 
-// The entry's ruling and the forms that change it, each with its reason.
+// The entry's ruling and the forms that change it: each action a box of its
+// own with its reason field, withdrawing marked as the one that removes an
+// entrant from the results.
 std::string ChangeForms(const StoredEntry& latest, const Ruling& ruling, const DeskSession& session,
                         PageLanguage language) {
   const DeskTexts& words = DeskTextsOf(language);
@@ -53,20 +55,24 @@ std::string ChangeForms(const StoredEntry& latest, const Ruling& ruling, const D
                   category + (ruling.category.empty() ? std::string(" (") + words.asEntered + ")" : ""));
   html += KeyFact(words.status, "ruling-status", StatusText(ruling, language));
   html += "</dl>\n";
-  auto form = [&](const char* id, const std::string& fields, const char* button) {
-    return "<form method=\"post\" action=\"" + action + "\" id=\"" + id + "\">" + CsrfField(session, language) +
+  auto form = [&](const char* id, const std::string& fields, const char* button, bool danger = false,
+                  const char* note = nullptr) {
+    return "<form method=\"post\" action=\"" + action + "\" id=\"" + id + "\" class=\"action" +
+           std::string(danger ? " danger" : "") + "\"><h3>" + EscapeHtml(button) + "</h3>" +
+           (note != nullptr ? Paragraph(note, " class=\"note\"") : std::string()) + CsrfField(session, language) +
            fields + "<label for=\"" + id + "-reason\">" + EscapeHtml(words.reason) + "</label><input type=\"text\" id=\"" +
            id + "-reason\" name=\"reason\" maxlength=\"500\" required><button type=\"submit\" name=\"action\" value=\"" +
-           id + "\">" + EscapeHtml(button) + "</button></form>\n";
+           id + "\"" + (danger ? " class=\"danger\"" : "") + ">" + EscapeHtml(button) + "</button></form>\n";
   };
-  std::string choices = "<label for=\"new-category\">" + EscapeHtml(words.moveTo) +
+  std::string choices = "<label for=\"new-category\">" + EscapeHtml(robot.category) +
                         "</label><select id=\"new-category\" name=\"category\">";
   for (const char* option : kEntryCategories) {
     choices += std::string("<option") + (category == option ? " selected" : "") + ">" + EscapeHtml(option) + "</option>";
   }
   html += form("category", choices + "</select>", words.moveTo);
   html += ruling.checkLog ? form("full-entry", "", words.makeFullEntry) : form("check-log", "", words.markCheckLog);
-  html += ruling.withdrawn ? form("reinstate", "", words.reinstate) : form("withdraw", "", words.withdraw);
+  html += ruling.withdrawn ? form("reinstate", "", words.reinstate)
+                           : form("withdraw", "", words.withdraw, true, words.withdrawNote);
   return html + "</section>\n";
 }
 
@@ -74,53 +80,67 @@ std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage langu
   const DeskTexts& words = DeskTextsOf(language);
   std::string html = SectionStart(words.trail);
   if (trail.empty()) return html + Paragraph(words.noChanges, " id=\"no-changes\"") + "</section>\n";
-  html += "<div class=\"scroll\"><table id=\"trail\">\n" + HeadRow({"#", words.when, words.who, words.what, words.why});
+  std::string rows;
   for (const AuditRecord& record : trail) {
-    html += "<tr>" + NumberCell(record.position) + Cell(record.atUtc) + Cell(record.member) + Cell(record.change) +
-            "<td class=\"wrap\">" + EscapeHtml(record.reason) + "</td></tr>\n";
+    rows += "<tr>" + NumberCell(record.position) + Cell(record.atUtc) + Cell(record.member) +
+            Cell(ChangeWords(record.change, language)) + "<td class=\"wrap\">" +
+            EscapeHtml(ReasonWords(record.reason, language)) + "</td></tr>\n";
   }
-  return html + "</tbody></table></div>\n</section>\n";
+  html += "<table class=\"stack\" id=\"trail\">\n" + HeadRow({"#", words.when, words.who, words.what, words.why}) +
+          LabelledRows({"#", words.when, words.who, words.what, words.why}, rows);
+  return html + "</tbody></table>\n</section>\n";
+}
+
+// The confirmation of the change a page returns from, or nothing.
+std::string Done(std::string_view text) {
+  return text.empty() ? std::string() : "<p class=\"done\" id=\"done\" role=\"status\">" + EscapeHtml(text) + "</p>\n";
 }
 
 }  // namespace
 
 std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
-                     PageLanguage language) {
+                     PageLanguage language, std::string_view done) {
   const DeskTexts& words = DeskTextsOf(language);
   const RobotTexts& robot = RobotTextsOf(language);
   std::string page = RobotPageStart(words.mailTitle, language, "/desk/mail") + DeskBar(session, language);
+  page += Done(done == "send-again" ? words.doneSendAgain : "");
   page += Paragraph(words.mailIntro);
   if (!mailOn) page += Paragraph(words.mailOff, " id=\"mail-off\" class=\"refused\"");
   if (mails.empty()) return page + Paragraph(words.noMail, " id=\"no-mail\"") + RobotPageEnd(language);
-  page += "<div class=\"scroll\"><table id=\"mails\">\n" +
-          HeadRow({robot.call, robot.versionColumn, words.mailKind, words.address, words.mailState, words.attempts,
-                   words.lastError, words.nextOrSent, ""});
+  std::string rows;
   for (const ReceiptMail& mail : mails) {
     const char* state = mail.state == "sent"     ? words.sent
                         : mail.state == "failed" ? words.failed
                         : mail.state == "held"   ? words.held
                                                  : words.waiting;
-    page += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
+    rows += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
             EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) +
-            Cell(mail.kind == "new-version" ? words.newVersionMail : words.receiptMail) + Cell(mail.address) +
-            Cell(state) +
-            NumberCell(mail.attempts) + "<td class=\"wrap\">" + EscapeHtml(mail.lastError) + "</td>" +
+            Cell(mail.kind == "new-version" ? words.newVersionMail : words.receiptMail) +
+            "<td class=\"wrap\">" + EscapeHtml(mail.address) + "</td>" + Cell(state) + NumberCell(mail.attempts) +
+            "<td class=\"wrap\">" + EscapeHtml(mail.lastError) + "</td>" +
             Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "failed" ? "" : mail.nextAttemptUtc) + "<td>";
     if (mail.state == "sent" || mail.state == "failed") {
-      page += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.mailId)) +
+      rows += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.mailId)) +
               "/send-again\">" + CsrfField(session, language) + "<button type=\"submit\" class=\"send-again\">" +
               EscapeHtml(words.sendAgain) + "</button></form>";
     }
-    page += "</td></tr>\n";
+    rows += "</td></tr>\n";
   }
-  page += "</tbody></table></div>\n";
+  page += "<table class=\"stack\" id=\"mails\">\n" +
+          HeadRow({robot.call, robot.versionColumn, words.mailKind, words.address, words.mailState, words.attempts,
+                   words.lastError, words.nextOrSent, ""}) +
+          LabelledRows({robot.call, robot.versionColumn, words.mailKind, words.address, words.mailState,
+                        words.attempts, words.lastError, words.nextOrSent, ""},
+                       rows);
+  page += "</tbody></table>\n";
   return page + RobotPageEnd(language);
 }
 
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
-                     PageLanguage language) {
+                     PageLanguage language, std::string_view done) {
   const DeskTexts& words = DeskTextsOf(language);
   std::string page = RobotPageStart(words.runsTitle, language, "/desk/runs") + DeskBar(session, language);
+  page += Done(done == "publish" ? words.donePublish : done == "check" && progress.running ? words.doneCheck : "");
   page += Paragraph(words.runsIntro);
   if (progress.running) {
     page += Paragraph(FillIn(words.checkRunning, {std::to_string(progress.read), std::to_string(progress.total)}),
@@ -132,29 +152,37 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
   }
   for (const CheckRun& run : runs) {
     if (run.published) {
-      page += "<p id=\"published\">" + EscapeHtml(words.publishedNote) + "<a href=\"/results/\">/results/</a> (" +
-              EscapeHtml(run.runId) + ")</p>\n";
+      page += "<p id=\"published\">" + EscapeHtml(words.publishedNote) + "<a href=\"/results/" +
+              LanguageQuery(language) + "\">/results/</a> (" + EscapeHtml(run.runId) + ")</p>\n";
     }
   }
-  if (runs.empty()) return page + Paragraph(words.noRuns, " id=\"no-runs\"") + RobotPageEnd(language);
-  page += "<div class=\"scroll\"><table id=\"runs\">\n" +
-          HeadRow({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""});
+  if (runs.empty()) {
+    // A check under way is no "no check yet".
+    if (!progress.running) page += Paragraph(words.noRuns, " id=\"no-runs\"");
+    return page + RobotPageEnd(language);
+  }
+  std::string rows;
   for (const CheckRun& run : runs) {
     const std::string base = "/desk/runs/" + EscapeHtml(UrlPathOf(run.runId)) + "/";
-    page += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code>" + EscapeHtml(run.runId) +
+    rows += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code>" + EscapeHtml(run.runId) +
             "</code></td>" + Cell(run.startedUtc) + Cell(run.finishedUtc) + Cell(run.member) + NumberCell(run.logs) +
-            "<td class=\"wrap\">" + EscapeHtml(run.options) + "</td><td><a class=\"results\" href=\"" + base +
-            "index.html\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" +
-            base + "not-checked.txt\">not-checked.txt</a></td><td>";
+            "<td class=\"wrap\">" + EscapeHtml(RunOptionsWords(run.options, language)) +
+            "</td><td class=\"wrap\"><a class=\"results\" href=\"" + base + "index.html" + LanguageQuery(language) +
+            "\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" + base +
+            "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a></td><td>";
     if (run.published) {
-      page += EscapeHtml(words.published);
+      rows += EscapeHtml(words.published);
     } else {
-      page += "<form method=\"post\" action=\"" + base + "publish\">" + CsrfField(session, language) +
+      rows += "<form method=\"post\" action=\"" + base + "publish\">" + CsrfField(session, language) +
               "<button type=\"submit\" class=\"publish\">" + EscapeHtml(words.publish) + "</button></form>";
     }
-    page += "</td></tr>\n";
+    rows += "</td></tr>\n";
   }
-  page += "</tbody></table></div>\n";
+  page += "<table class=\"stack\" id=\"runs\">\n" +
+          HeadRow({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""}) +
+          LabelledRows({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""},
+                       rows);
+  page += "</tbody></table>\n";
   return page + RobotPageEnd(language);
 }
 
@@ -233,53 +261,69 @@ std::string EntriesPage(const std::vector<StoredEntry>& latest, const std::map<s
           "<button type=\"submit\" id=\"filter\">" + EscapeHtml(words.filterButton) + "</button>";
   if (!filter.empty()) page += " <a href=\"/desk" + LanguageQuery(language) + "\">" + EscapeHtml(words.showAll) + "</a>";
   page += "</form>\n";
-  page += "<div class=\"scroll\"><table class=\"sortable\" id=\"entries\">\n" +
-          HeadRow({robot.call, robot.category, words.status, words.versions, words.latestReceived, robot.qsosRead,
-                   robot.claimedScore, words.warnings});
+  std::string rows;
   for (const StoredEntry* entry : shown) {
-    page += "<tr><td><a href=\"" + EntryPath(entry->call, language) + "\">" + EscapeHtml(entry->call) + "</a></td>" +
-            Cell(categoryOf(*entry)) + Cell(StatusText(rulingOf(entry->call), language)) + NumberCell(entry->version) + Cell(entry->receivedUtc) + NumberCell(entry->qsos) +
-            NumberCell(entry->claimedScore) + NumberCell(entry->warnings) + "</tr>\n";
+    rows += "<tr><td><a href=\"" + EntryPath(entry->call, language) + "\">" + EscapeHtml(entry->call) + "</a></td>" +
+            Cell(categoryOf(*entry)) + Cell(StatusText(rulingOf(entry->call), language)) + NumberCell(entry->version) +
+            Cell(entry->receivedUtc) + NumberCell(entry->qsos) + NumberCell(entry->claimedScore) +
+            NumberCell(entry->warnings) + "</tr>\n";
   }
-  page += "</tbody></table></div>\n";
+  page += "<table class=\"sortable stack\" id=\"entries\">\n" +
+          HeadRow({robot.call, robot.category, words.status, words.versions, words.latestReceived, robot.qsosRead,
+                   robot.claimedScore, words.warnings}) +
+          LabelledRows({robot.call, robot.category, words.status, words.versions, words.latestReceived,
+                        robot.qsosRead, robot.claimedScore, words.warnings},
+                       rows);
+  page += "</tbody></table>\n";
   return page + RobotPageEnd(language);
 }
 
 std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ruling,
                       const std::vector<AuditRecord>& trail, const SubmissionCheck& latestCheck,
-                      const DeskSession& session, PageLanguage language) {
+                      const DeskSession& session, PageLanguage language, std::string_view done) {
   const DeskTexts& words = DeskTextsOf(language);
   const RobotTexts& robot = RobotTextsOf(language);
   const StoredEntry& latest = versions.back();
   std::string page = RobotPageStart(FillIn(words.entryTitle, {latest.call}), language, "/desk/entry/" +
                                     UrlPathOf(latest.call)) + DeskBar(session, language);
+  const std::string category = ruling.category.empty() ? latest.category : ruling.category;
+  const std::pair<std::string_view, std::string> confirmations[] = {
+      {"category", FillIn(words.doneCategory, {category})}, {"check-log", words.doneCheckLog},
+      {"full-entry", words.doneFullEntry},                  {"withdraw", words.doneWithdraw},
+      {"reinstate", words.doneReinstate},                   {"late", words.doneLate}};
+  for (const auto& [action, text] : confirmations) {
+    if (done == action) page += Done(text);
+  }
   page += SectionStart(FillIn(robot.versionsOf, {latest.call}));
-  page += "<div class=\"scroll\"><table id=\"versions\">\n" +
-          HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
-                   words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download});
+  std::string rows;
   const StoredEntry* before = nullptr;
   for (const StoredEntry& version : versions) {
     // Anyone may send a log under any call: a version from another address is marked.
     const bool changed = before != nullptr && !before->email.empty() &&
                          AsciiLower(before->email) != AsciiLower(version.email);
     before = &version;
-    page += std::string(changed ? "<tr class=\"address-changed\">" : "<tr>") + NumberCell(version.version) +
+    rows += std::string(changed ? "<tr class=\"address-changed\">" : "<tr>") + NumberCell(version.version) +
             Cell(version.receivedUtc) + Cell(version.category) + NumberCell(version.qsos) +
             NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td class=\"wrap\">" +
             EscapeHtml(version.email) +
             (changed ? "<br><strong class=\"refused\">" + EscapeHtml(words.addressChanged) + "</strong>" : "") +
-            "</td><td><a href=\"" +
-            ReceiptPath(version.receiptCode) + LanguageQuery(language) + "\">" + EscapeHtml(version.receiptCode) +
-            "</a></td><td><code>" + EscapeHtml(version.sha256) + "</code></td><td><a class=\"original\" href=\"" +
-            OriginalPath(version.receiptCode) + "\">" + EscapeHtml(words.original) + "</a> · <a href=\"" +
-            EntryFilePath(version.receiptCode) + "\">" + EscapeHtml(words.entryFile) + "</a></td></tr>\n";
+            "</td><td><a href=\"" + ReceiptPath(version.receiptCode) + LanguageQuery(language) + "\"><code>" +
+            EscapeHtml(version.receiptCode) + "</code></a></td><td><code>" + EscapeHtml(version.sha256) +
+            "</code></td><td class=\"wrap\"><a class=\"original\" href=\"" + OriginalPath(version.receiptCode) + "\">" +
+            EscapeHtml(words.original) + "</a> · <a href=\"" + EntryFilePath(version.receiptCode) + "\">" +
+            EscapeHtml(words.entryFile) + "</a></td></tr>\n";
   }
-  page += "</tbody></table></div>\n</section>\n";
+  page += "<table class=\"stack\" id=\"versions\">\n" +
+          HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
+                   words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download}) +
+          LabelledRows({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
+                        words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download},
+                       rows);
+  page += "</tbody></table>\n</section>\n";
   page += ChangeForms(latest, ruling, session, language) + TrailTable(trail, language);
   page += SectionStart(words.latestCheck);
   page += "<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(latestCheck.summaryText) + "</pre></div>\n";
-  page += WarningsList(latestCheck.warnings, language);
-  page += "</section>\n";
+  page += "</section>\n" + NotesSections(latestCheck.warnings, language, "");
   return page + RobotPageEnd(language);
 }
 

@@ -29,9 +29,11 @@ std::string EntriesPage(const std::vector<StoredEntry>& latest, const std::map<s
 
 // `versions` of one call, the first first, the committee's ruling, its
 // trail and the forms that change it, and the check of the latest version.
+// `done`: the change the page returns from ("category", "withdraw", ...),
+// confirmed at its top; "" for none.
 std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ruling,
                       const std::vector<AuditRecord>& trail, const SubmissionCheck& latestCheck,
-                      const DeskSession& session, PageLanguage language);
+                      const DeskSession& session, PageLanguage language, std::string_view done = "");
 
 // The entry's status in words: "entry", "check log", "withdrawn".
 std::string StatusText(const Ruling& ruling, PageLanguage language);
@@ -39,12 +41,12 @@ std::string StatusText(const Ruling& ruling, PageLanguage language);
 // The checks run from the desk, the one under way, and the forms that start
 // a check and publish one.
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
-                     PageLanguage language);
+                     PageLanguage language, std::string_view done = "");
 
 // The receipts queued for e-mail and what became of each; `mailOn`: the
 // robot sends them (started with a relay).
 std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
-                     PageLanguage language);
+                     PageLanguage language, std::string_view done = "");
 
 // The form that takes a late log for the committee.
 std::string LatePage(const DeskSession& session, PageLanguage language);

@@ -150,7 +150,8 @@ Answer DeskSite::Entries(const DeskRequest& request, std::string_view filter, Pa
   return {200, kHtml, EntriesPage(entries_.Latest(), rulings_.Rulings(), filter, *session, language), "", {}};
 }
 
-Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const {
+Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLanguage language,
+                       std::string_view done) const {
   const std::optional<DeskSession> session = SessionOf(request);
   if (!session) return NotSignedIn(language);
   const std::vector<StoredEntry> versions = entries_.Versions(std::string(call));
@@ -165,7 +166,8 @@ Answer DeskSite::Entry(const DeskRequest& request, std::string_view call, PageLa
   latest.fileName = versions.back().call + ".log";
   const std::string name = versions.back().call;
   return {200, kHtml,
-          EntryPage(versions, rulings_.RulingOf(name), rulings_.Trail(name), site_.Check(latest), *session, language),
+          EntryPage(versions, rulings_.RulingOf(name), rulings_.Trail(name), site_.Check(latest), *session, language,
+                    done),
           "", {}};
 }
 
@@ -194,7 +196,7 @@ Answer DeskSite::Change(const DeskRequest& request, std::string_view call, const
     return {404, kHtml, MessagePage(FillIn(words.entryTitle, {call}), FillIn(words.noSuchEntry, {call}), language), "",
             {}};
   }
-  return SeeOther("/desk/entry/" + UrlPathOf(call) + LanguageQuery(language));
+  return SeeOther("/desk/entry/" + UrlPathOf(call) + LanguageQuery(language) + "&done=" + form.action);
 }
 
 Answer DeskSite::Download(const DeskRequest& request, std::string_view receiptCode, bool original,
@@ -222,11 +224,11 @@ Answer DeskSite::EntryFile(const DeskRequest& request, std::string_view receiptC
   return Download(request, receiptCode, false, language);
 }
 
-Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language) const {
+Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language, std::string_view done) const {
   const std::optional<DeskSession> session = SessionOf(request);
   if (!session) return NotSignedIn(language);
   const CheckProgress progress = checker_.Progress();
-  Answer page{200, kHtml, RunsPage(runs_.Runs(), progress, *session, language), "", {}};
+  Answer page{200, kHtml, RunsPage(runs_.Runs(), progress, *session, language, done), "", {}};
   // The page follows a run under way without a script.
   if (progress.running) page.headers.emplace_back("Refresh", "2");
   return page;
@@ -235,11 +237,11 @@ Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language) const {
 Answer DeskSite::CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const {
   DeskSession session;
   if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
-  if (!checker_.Start(session.member, language)) {
+  if (!checker_.Start(session.member)) {
     const DeskTexts& words = DeskTextsOf(language);
     return {409, kHtml, MessagePage(words.busyTitle, words.busy, language), "", {}};
   }
-  return SeeOther("/desk/runs" + LanguageQuery(language));
+  return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=check");
 }
 
 Answer DeskSite::RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
@@ -257,7 +259,7 @@ Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, std
   if (!runs_.Publish(std::string(runId), session.member, Second(site_.Now()))) {
     return site_.NotFound(Reply::kPage, language);
   }
-  return SeeOther("/desk/runs" + LanguageQuery(language));
+  return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=publish");
 }
 
 Answer DeskSite::LateForm(const DeskRequest& request, PageLanguage language) const {
@@ -280,16 +282,16 @@ Answer DeskSite::AcceptLate(const DeskRequest& request, const Submission& submis
   if (!check.Accepted()) return {422, kHtml, CheckPage(check, std::nullopt, {}, language), "", {}};
   const StoredEntry stored = entries_.Store(check.entry, Second(site_.Now()));
   const RulingChange change{as == "check-log" ? RulingKind::kCheckLog : RulingKind::kFullEntry, ""};
+  // Stored in the trail's one form; the desk words it in each reader's language.
   rulings_.Change(stored.call, change, session.member,
-                  std::string(words.lateReason) + ", version " + std::to_string(stored.version) + ": " + *reason,
-                  Second(site_.Now()));
-  return SeeOther("/desk/entry/" + UrlPathOf(stored.call) + LanguageQuery(language));
+                  "late log, version " + std::to_string(stored.version) + ": " + *reason, Second(site_.Now()));
+  return SeeOther("/desk/entry/" + UrlPathOf(stored.call) + LanguageQuery(language) + "&done=late");
 }
 
-Answer DeskSite::Mail(const DeskRequest& request, PageLanguage language) const {
+Answer DeskSite::Mail(const DeskRequest& request, PageLanguage language, std::string_view done) const {
   const std::optional<DeskSession> session = SessionOf(request);
   if (!session) return NotSignedIn(language);
-  return {200, kHtml, MailPage(mails_.All(), site_.settings().mailReceipts, *session, language), "", {}};
+  return {200, kHtml, MailPage(mails_.All(), site_.settings().mailReceipts, *session, language, done), "", {}};
 }
 
 Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
@@ -304,7 +306,7 @@ Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view mailId, 
     return site_.NotFound(Reply::kPage, language);
   }
   if (site_.settings().mailQueued) site_.settings().mailQueued();
-  return SeeOther("/desk/mail" + LanguageQuery(language));
+  return SeeOther("/desk/mail" + LanguageQuery(language) + "&done=send-again");
 }
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
@@ -314,7 +316,12 @@ Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
     const DeskTexts& words = DeskTextsOf(language);
     return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
   }
-  const std::optional<std::string> bytes = runs_.File(*run, std::string(name));
+  // A page in the visitor's language: the run keeps both.
+  std::optional<std::string> bytes;
+  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
+    bytes = runs_.File(*run, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
+  }
+  if (!bytes) bytes = runs_.File(*run, std::string(name));
   if (!bytes) return site_.NotFound(Reply::kPage, language);
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }

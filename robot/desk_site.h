@@ -53,7 +53,9 @@ class DeskSite {
                 PageLanguage language) const;
   Answer SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
   Answer Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const;
-  Answer Entry(const DeskRequest& request, std::string_view call, PageLanguage language) const;
+  // `done`: the change the page returns from, confirmed on it.
+  Answer Entry(const DeskRequest& request, std::string_view call, PageLanguage language,
+               std::string_view done = "") const;
   // Applies one change with its reason and records it in the trail; then
   // back to the entry's page.
   Answer Change(const DeskRequest& request, std::string_view call, const DeskChangeForm& form,
@@ -65,7 +67,7 @@ class DeskSite {
 
   // The checks: the list with the one under way, starting one, a run's
   // files, and publishing a run.
-  Answer Runs(const DeskRequest& request, PageLanguage language) const;
+  Answer Runs(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
   Answer CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
   Answer RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
                  PageLanguage language) const;
@@ -81,7 +83,7 @@ class DeskSite {
 
   // The mails, and one sent again by its id (failed or sent: waiting
   // once more, its attempts counted afresh).
-  Answer Mail(const DeskRequest& request, PageLanguage language) const;
+  Answer Mail(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
   Answer SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
                    PageLanguage language) const;
 

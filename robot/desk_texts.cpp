@@ -112,6 +112,26 @@ constexpr DeskTexts kEnglish = {
     .sent = "sent",
     .failed = "failed",
     .held = "held: 5 mails to this address within the hour",
+    .doneCategory = "Done: the entry is now in category {1}, and the trail says why.",
+    .doneCheckLog = "Done: the entry is now a check log, and the trail says why.",
+    .doneFullEntry = "Done: the entry is a full entry again, and the trail says why.",
+    .doneWithdraw = "Done: the entry is withdrawn; the next check leaves it out. The trail says why.",
+    .doneReinstate = "Done: the entry is reinstated; the next check takes it. The trail says why.",
+    .doneLate = "Done: the late log is stored as the call's next version, and the trail says why.",
+    .donePublish = "Done: this check's pages are now the public results.",
+    .doneSendAgain = "Done: the mail waits to be sent again.",
+    .doneCheck = "The check has started: this page follows it.",
+    .withdrawNote = "Withdrawing removes the entrant from the results of every check from now on; its versions "
+                    "stay stored, and it can be reinstated.",
+    .changeCategory = "category {1} -> {2}",
+    .changeCheckLog = "marked a check log",
+    .changeFullEntry = "made a full entry",
+    .changeWithdrawn = "withdrawn",
+    .changeReinstated = "reinstated",
+    .changeLate = "late log, version {1}: {2}",
+    .runOptions = "period {1} to {2} UTC, window {3} min, penalty {4}, clock {5} min, DG as {6}",
+    .openEnd = "open",
+    .notCheckedList = "logs not checked",
 };
 
 constexpr DeskTexts kRussian = {
@@ -200,7 +220,8 @@ constexpr DeskTexts kRussian = {
     .asCheckLog = "контрольный отчёт",
     .asFullEntry = "полноправного участника",
     .acceptLate = "Принять отчёт",
-    .lateReason = "опоздавший отчёт",    .mail = "Квитанции по почте",
+    .lateReason = "опоздавший отчёт",
+    .mail = "Квитанции по почте",
     .mailTitle = "VELMORA: квитанции по электронной почте",
     .mailIntro = "Каждая сохранённая версия, в форме или отчёте которой указан адрес электронной почты, получает "
                  "квитанцию по почте; о версии, отправленной с другим адресом, чем предыдущая, сообщается и "
@@ -222,12 +243,107 @@ constexpr DeskTexts kRussian = {
     .sent = "отправлено",
     .failed = "не отправлено",
     .held = "задержано: 5 писем на этот адрес за час",
+    .doneCategory = "Готово: отчёт теперь в категории {1}, причина записана в журнал.",
+    .doneCheckLog = "Готово: отчёт теперь контрольный, причина записана в журнал.",
+    .doneFullEntry = "Готово: отчёт снова полноправный, причина записана в журнал.",
+    .doneWithdraw = "Готово: отчёт снят с зачёта, следующая проверка его не учтёт. Причина записана в журнал.",
+    .doneReinstate = "Готово: отчёт возвращён в зачёт, следующая проверка его учтёт. Причина записана в журнал.",
+    .doneLate = "Готово: опоздавший отчёт сохранён как следующая версия позывного, причина записана в журнал.",
+    .donePublish = "Готово: страницы этой проверки теперь открытые результаты.",
+    .doneSendAgain = "Готово: письмо снова ждёт отправки.",
+    .doneCheck = "Проверка началась: эта страница следит за ней.",
+    .withdrawNote = "Снятие с зачёта убирает участника из результатов всех следующих проверок; его версии "
+                    "остаются сохранёнными, и его можно вернуть.",
+    .changeCategory = "категория {1} → {2}",
+    .changeCheckLog = "сделан контрольным",
+    .changeFullEntry = "сделан полноправным",
+    .changeWithdrawn = "снят с зачёта",
+    .changeReinstated = "возвращён в зачёт",
+    .changeLate = "опоздавший отчёт, версия {1}: {2}",
+    .runOptions = "период с {1} по {2} UTC, окно {3} мин, штраф {4}, часы {5} мин, DG как {6}",
+    .openEnd = "открыт",
+    .notCheckedList = "непроверенные отчёты",
 };
 
 }  // namespace
 
 const DeskTexts& DeskTextsOf(PageLanguage language) {
   return language == PageLanguage::kRussian ? kRussian : kEnglish;
+}
+
+namespace {
+
+// The trail's changes as the desk stores them: the English of the first
+// release, a fixed format other tools may read.
+constexpr std::string_view kStoredCategory = "category ";
+constexpr std::string_view kStoredArrow = " -> ";
+
+}  // namespace
+
+std::string ChangeWords(const std::string& change, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  if (change.starts_with(kStoredCategory)) {
+    const std::size_t arrow = change.find(kStoredArrow);
+    if (arrow != std::string::npos) {
+      return FillIn(words.changeCategory, {std::string_view(change).substr(kStoredCategory.size(), arrow - kStoredCategory.size()),
+                                           std::string_view(change).substr(arrow + kStoredArrow.size())});
+    }
+  }
+  const std::pair<std::string_view, const char*> fixed[] = {{"marked a check log", words.changeCheckLog},
+                                                            {"made a full entry", words.changeFullEntry},
+                                                            {"withdrawn", words.changeWithdrawn},
+                                                            {"reinstated", words.changeReinstated}};
+  for (const auto& [stored, shown] : fixed) {
+    if (change == stored) return shown;
+  }
+  return change;
+}
+
+std::string ReasonWords(const std::string& reason, PageLanguage language) {
+  // "late log, version 3: why", as stored; older desks stored it in the member's language.
+  for (const std::string_view prefix : {std::string_view("late log, version "), std::string_view("опоздавший отчёт, версия ")}) {
+    if (!reason.starts_with(prefix)) continue;
+    const std::size_t colon = reason.find(": ", prefix.size());
+    if (colon == std::string::npos) break;
+    return FillIn(DeskTextsOf(language).changeLate,
+                  {std::string_view(reason).substr(prefix.size(), colon - prefix.size()),
+                   std::string_view(reason).substr(colon + 2)});
+  }
+  return reason;
+}
+
+std::string RunOptionsWords(const std::string& options, PageLanguage language) {
+  // "period=A..B;window=3;penalty=3;clock=2;dg=BPSK31"
+  std::string_view rest = options;
+  std::string values[6];
+  const std::string_view keys[] = {"period", "window", "penalty", "clock", "dg"};
+  int found = 0;
+  while (!rest.empty()) {
+    const std::size_t semicolon = rest.find(';');
+    const std::string_view pair = rest.substr(0, semicolon);
+    rest = semicolon == std::string_view::npos ? "" : rest.substr(semicolon + 1);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) return options;
+    const std::string_view key = pair.substr(0, equals), value = pair.substr(equals + 1);
+    for (std::size_t at = 0; at < std::size(keys); ++at) {
+      if (key != keys[at]) continue;
+      ++found;
+      if (at == 0) {
+        const std::size_t dots = value.find("..");
+        if (dots == std::string_view::npos) return options;
+        values[0] = value.substr(0, dots);
+        values[1] = value.substr(dots + 2);
+      } else {
+        values[at + 1] = value;
+      }
+    }
+  }
+  if (found != static_cast<int>(std::size(keys))) return options;
+  const DeskTexts& words = DeskTextsOf(language);
+  for (std::string* side : {&values[0], &values[1]}) {
+    if (side->empty()) *side = words.openEnd;
+  }
+  return FillIn(words.runOptions, {values[0], values[1], values[2], values[3], values[4], values[5]});
 }
 
 }  // namespace velmora

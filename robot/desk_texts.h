@@ -1,6 +1,8 @@
 // The words of the committee's desk, in English and in Russian (UTF-8).
 #pragma once
 
+#include <string>
+
 #include "reports/page_texts.h"
 
 namespace velmora {
@@ -50,8 +52,29 @@ struct DeskTexts {
   const char* address, *mailState, *attempts, *lastError, *nextOrSent, *sendAgain;
   const char* waiting, *sent, *failed;
   const char* held;  // the hourly limit per address
+  // Each change confirmed on the page it returns to.
+  const char* doneCategory;     // {1} the category now
+  const char* doneCheckLog, *doneFullEntry, *doneWithdraw, *doneReinstate, *doneLate;
+  const char* donePublish, *doneSendAgain, *doneCheck;
+  const char* withdrawNote;     // what withdrawing does
+  // The trail's changes, as stored, in words: {1}, {2} the categories.
+  const char* changeCategory, *changeCheckLog, *changeFullEntry, *changeWithdrawn, *changeReinstated;
+  const char* changeLate;       // {1} the version, {2} the reason
+  // A run's options: {1}, {2} the period's ends, {3} window, {4} penalty, {5} clock, {6} the DG rate.
+  const char* runOptions;
+  const char* openEnd;          // a period's side left open
+  const char* notCheckedList;   // the link to the logs a run left out
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);
+
+// A trail record's change, stored as the desk wrote it ("category A-CW ->
+// A-MIX", "withdrawn", ...), in `language`; unknown texts as they are.
+std::string ChangeWords(const std::string& change, PageLanguage language);
+// A late log's reason, stored as "late log, version N: why", in `language`.
+std::string ReasonWords(const std::string& reason, PageLanguage language);
+// A run's options, stored as "period=A..B;window=3;penalty=3;clock=2;dg=BPSK31",
+// in `language`; an older run's sentence as it is.
+std::string RunOptionsWords(const std::string& options, PageLanguage language);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "reports/phrase_words.h"
 #include "robot/robot_texts.h"
 
 namespace velmora {
@@ -36,7 +37,12 @@ std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>
 
 std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt, const MailNote& mail) {
   Json warnings = Json::array();
-  for (const CheckNote& note : check.warnings) warnings.push_back({{"where", note.where}, {"what", note.what}, {"line", note.line}});
+  for (const CheckNote& note : check.warnings) {
+    warnings.push_back({{"where", note.where.number == 0 ? std::string() : WhereWords(note.where, PageLanguage::kEnglish)},
+                        {"counted", note.kind != NoteKind::kNotCounted},
+                        {"what", NoteText(note, PageLanguage::kEnglish)},
+                        {"line", note.line}});
+  }
   Json errors = Json::array();
   for (const SubmissionError& error : check.errors) errors.push_back(RefusalText(error, PageLanguage::kEnglish));
   Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", errors},

@@ -556,7 +556,7 @@ void ServerState::DeskRoutes() {
     return desk->Change(DeskRequestOf(call.request), call.Part(1), form, call.language);
   });
   Add("GET", "/desk/entry/(.+)", [this](const RouteCall& call) {
-    return desk->Entry(DeskRequestOf(call.request), call.Part(1), call.language);
+    return desk->Entry(DeskRequestOf(call.request), call.Part(1), call.language, call.Query("done"));
   });
   Add("GET", "/desk/late", [this](const RouteCall& call) {
     return desk->LateForm(DeskRequestOf(call.request), call.language);
@@ -566,13 +566,13 @@ void ServerState::DeskRoutes() {
                             call.form.Value("reason"), call.form.Value("csrf"), call.language);
   });
   Add("GET", "/desk/mail", [this](const RouteCall& call) {
-    return desk->Mail(DeskRequestOf(call.request), call.language);
+    return desk->Mail(DeskRequestOf(call.request), call.language, call.Query("done"));
   });
   Add("POST", "/desk/mail/([^/]+)/send-again", [this](const RouteCall& call) {
     return desk->SendAgain(DeskRequestOf(call.request), call.Part(1), call.form.Value("csrf"), call.language);
   });
   Add("GET", "/desk/runs", [this](const RouteCall& call) {
-    return desk->Runs(DeskRequestOf(call.request), call.language);
+    return desk->Runs(DeskRequestOf(call.request), call.language, call.Query("done"));
   });
   Add("POST", "/desk/check", [this](const RouteCall& call) {
     return desk->CheckNow(DeskRequestOf(call.request), call.form.Value("csrf"), call.language);
@@ -605,14 +605,21 @@ void ServerState::Routes() {
       if (action != "submit" && action != "check") {
         return site.BadRequest(RobotTextsOf(call.language).unknownAction, call.reply, call.language);
       }
-      return site.Submit(SubmissionOf(call.form), action == "check" ? SubmitAction::kCheckOnly : SubmitAction::kStore,
-                         call.reply, call.language);
+      const SubmitAction what = action == "check" ? SubmitAction::kCheckOnly : SubmitAction::kStore;
+      // A next step from a check's page: the upload it held, with the fields it asked for.
+      if (call.form.Has("held")) {
+        return site.SubmitHeld(call.form.Value("held"), SubmissionOf(call.form), what, call.reply, call.language);
+      }
+      return site.Submit(SubmissionOf(call.form), what, call.reply, call.language);
     });
   }
   Add("GET", R"(/receipt/([^/]*?)(\.json)?)", [this](const RouteCall& call) {
     return site.Receipt(call.Part(1), call.reply, call.language);
   });
   Add("GET", "/received", [this](const RouteCall& call) { return site.Received(call.language); });
+  Add("POST", "/held/notes", [this](const RouteCall& call) {
+    return site.HeldNotes(call.form.Value("held"), call.language);
+  });
   Add("GET", "/received.json", [this](const RouteCall&) { return site.ReceivedJson(); });
   Add("GET", "/received.csv", [this](const RouteCall&) { return site.ReceivedCsv(); });
 }

@@ -1,5 +1,6 @@
 #include "robot/robot_site.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -19,12 +20,32 @@ constexpr const char* kJson = "application/json; charset=utf-8";
 std::string Minute(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M"); }
 std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
 
+// Whether a page's answer has a next step that needs the upload again: a
+// refusal the form's fields can mend, a log only checked while uploads are
+// taken, or notes too many to show.
+bool NeedsHolding(const SubmissionCheck& check, bool stored, bool open) {
+  if (!check.Accepted()) {
+    return std::all_of(check.errors.begin(), check.errors.end(),
+                       [](const SubmissionError& error) { return error.FormCanMend(); });
+  }
+  if (!stored && open) return true;
+  return check.warnings.size() > kNotesShownPerReason;
+}
+
 }  // namespace
 
 RobotSite::RobotSite(RobotSettings settings, EntryStore& store, const CountryFile& countries,
-                     const SuperCheck* superCheck, Clock clock)
+                     const SuperCheck* superCheck, Clock clock, HeldUploadStore* held)
     : settings_(std::move(settings)), store_(store), countries_(countries), superCheck_(superCheck),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)), held_(held) {}
+
+bool RobotSite::ResultsPublished() const {
+  try {
+    return settings_.resultsPublished && settings_.resultsPublished();
+  } catch (const DatabaseError&) {
+    return false;  // a link fewer, never a page the less
+  }
+}
 
 bool RobotSite::Open() const {
   return clock_().days <= settings_.deadline.days + settings_.graceMinutes / (24.0 * 60.0);
@@ -33,10 +54,14 @@ bool RobotSite::Open() const {
 Answer RobotSite::Form(PageLanguage language) const {
   FormState state;
   state.open = Open();
+  state.periodStart = settings_.period.start ? Minute(*settings_.period.start) : "-";
+  state.periodEnd = settings_.period.end ? Minute(*settings_.period.end) : "-";
   state.deadlineUtc = Minute(settings_.deadline);
   state.graceMinutes = settings_.graceMinutes;
   state.nowUtc = Minute(clock_());
   state.sizeLimit = settings_.sizeLimit;
+  state.contact = settings_.contact;
+  state.resultsPublished = ResultsPublished();
   return {200, kHtml, FormPage(state, language), "", {}};
 }
 
@@ -82,8 +107,52 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
   if (!receipt) mail = {};
   const int status = !check.Accepted() ? 422 : receipt ? 201 : 200;
   if (reply == Reply::kJson) return {status, kJson, CheckJson(check, receipt, mail), "", {}};
-  // A page for every outcome: the browser shows the check either way.
-  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language, mail), "", {}};
+  // A page for every outcome: the browser shows the check either way, with
+  // the upload held where a next step needs it.
+  CheckPageContext context;
+  context.open = Open();
+  context.resultsPublished = ResultsPublished();
+  if (held_ != nullptr && NeedsHolding(check, receipt.has_value(), context.open)) {
+    try {
+      context.heldToken = held_->Hold(submission, TextsOf(language).languageCode, Second(clock_()));
+    } catch (const DatabaseError&) {
+      // The page goes without its next step rather than not at all.
+    }
+  }
+  return {status == 201 ? 200 : status, kHtml, CheckPage(check, receipt, versions, language, mail, context), "", {}};
+}
+
+Answer RobotSite::SubmitHeld(const std::string& heldToken, const Submission& fields, SubmitAction action, Reply reply,
+                             PageLanguage language) const {
+  std::optional<HeldUpload> held;
+  try {
+    if (held_ != nullptr) held = held_->Find(heldToken, Second(clock_()));
+  } catch (const DatabaseError&) {
+    return ServerError(reply, language);
+  }
+  if (!held) return Message(404, RobotTextsOf(language).heldGoneTitle, RobotTextsOf(language).heldGone, reply, language);
+  Submission submission = std::move(held->submission);
+  for (const auto& [given, kept] :
+       {std::pair{&fields.call, &submission.call}, {&fields.category, &submission.category},
+        {&fields.name, &submission.name}, {&fields.email, &submission.email}, {&fields.club, &submission.club},
+        {&fields.operators, &submission.operators}}) {
+    if (!given->empty()) *kept = *given;
+  }
+  return Submit(submission, action, reply, language);
+}
+
+Answer RobotSite::HeldNotes(const std::string& heldToken, PageLanguage language) const {
+  std::optional<HeldUpload> held;
+  try {
+    if (held_ != nullptr) held = held_->Find(heldToken, Second(clock_()));
+  } catch (const DatabaseError&) {
+    return ServerError(Reply::kPage, language);
+  }
+  const RobotTexts& words = RobotTextsOf(language);
+  if (!held) return Message(404, words.heldGoneTitle, words.heldGone, Reply::kPage, language);
+  Answer file{200, "text/plain; charset=utf-8", NotesText(Check(held->submission).warnings, language), "", {}};
+  file.headers.emplace_back("Content-Disposition", "attachment; filename=\"check-notes.txt\"");
+  return file;
 }
 
 Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const {
@@ -93,7 +162,7 @@ Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguag
     if (!entry) return NotFound(reply, language);
     const std::vector<StoredEntry> versions = store_.Versions(entry->call);
     if (reply == Reply::kJson) return {200, kJson, ReceiptJson(*entry, versions), "", {}};
-    return {200, kHtml, ReceiptPage(*entry, versions, language), "", {}};
+    return {200, kHtml, ReceiptPage(*entry, versions, language, ResultsPublished()), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(reply, language);
   }
@@ -101,7 +170,7 @@ Answer RobotSite::Receipt(std::string_view receiptCode, Reply reply, PageLanguag
 
 Answer RobotSite::Received(PageLanguage language) const {
   try {
-    return {200, kHtml, ReceivedPage(store_.Latest(), language), "", {}};
+    return {200, kHtml, ReceivedPage(store_.Latest(), language, ResultsPublished()), "", {}};
   } catch (const DatabaseError&) {
     return ServerError(Reply::kPage, language);
   }
@@ -137,7 +206,7 @@ Answer RobotSite::WrongMethod(std::string_view method, std::string allow, Reply 
 
 Answer RobotSite::TooLarge(Reply reply, PageLanguage language) const {
   const RobotTexts& words = RobotTextsOf(language);
-  return Message(413, words.tooLargeTitle, FillIn(words.tooLarge, {std::to_string(settings_.sizeLimit)}), reply,
+  return Message(413, words.tooLargeTitle, FillIn(words.tooLarge, {SizeWords(settings_.sizeLimit, language)}), reply,
                  language);
 }
 

@@ -20,6 +20,7 @@
 #include "logs/super_check.h"
 #include "reports/page_texts.h"
 #include "robot/entry_store.h"
+#include "robot/held_upload_store.h"
 #include "robot/submission.h"
 
 namespace velmora {
@@ -35,6 +36,10 @@ struct RobotSettings {
   // `mailQueued` is told each time (it wakes the sender).
   bool mailReceipts = false;
   std::function<void()> mailQueued;
+  // The committee's address for entrants (after the deadline); "" for none.
+  std::string contact;
+  // Whether results are published: the pages link to them then.
+  std::function<bool()> resultsPublished;
 };
 
 struct Answer {
@@ -51,11 +56,20 @@ enum class Reply { kPage, kJson };
 class RobotSite {
  public:
   using Clock = std::function<DateTime()>;
+  // With `held`, a page answer holds its upload for the next step (the
+  // field a refusal lacks, "submit this log", the whole list of notes).
   RobotSite(RobotSettings settings, EntryStore& store, const CountryFile& countries, const SuperCheck* superCheck,
-            Clock clock);
+            Clock clock, HeldUploadStore* held = nullptr);
 
   Answer Form(PageLanguage language) const;
   Answer Submit(const Submission& submission, SubmitAction action, Reply reply, PageLanguage language) const;
+  // The upload `heldToken` holds, with the form's non-empty station fields
+  // over its own (what a refusal asked for), as Submit takes it; 404 when
+  // nothing is held under the token.
+  Answer SubmitHeld(const std::string& heldToken, const Submission& fields, SubmitAction action, Reply reply,
+                    PageLanguage language) const;
+  // The whole list of a held upload's notes, as a plain-text download.
+  Answer HeldNotes(const std::string& heldToken, PageLanguage language) const;
   Answer Receipt(std::string_view receiptCode, Reply reply, PageLanguage language) const;
   Answer Received(PageLanguage language) const;
   Answer ReceivedJson() const;
@@ -76,6 +90,7 @@ class RobotSite {
 
   // True while uploads are taken, by the clock.
   bool Open() const;
+  bool ResultsPublished() const;
   DateTime Now() const { return clock_(); }
   const RobotSettings& settings() const { return settings_; }
 
@@ -87,6 +102,7 @@ class RobotSite {
   const CountryFile& countries_;
   const SuperCheck* superCheck_;
   Clock clock_;
+  HeldUploadStore* held_;
 };
 
 }  // namespace velmora

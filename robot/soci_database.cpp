@@ -140,6 +140,18 @@ const std::vector<std::vector<const char*>> kMigrations = {
         "CREATE INDEX mails_due ON mails (state, next_attempt_utc)",
         "CREATE INDEX mails_sent_to ON mails (address, sent_utc)",
     },
+    {
+        // Uploads held for a day, so that an entrant goes on from the page
+        // that answered one (the field a refusal lacked, "submit this log",
+        // the whole list of warnings) without choosing the file again; by
+        // the SHA-256 of the token only the page's form carries.
+        "CREATE TABLE held_uploads ("
+        " token_sha256 TEXT PRIMARY KEY,"
+        " held_until_utc TEXT NOT NULL,"
+        " language TEXT NOT NULL,"
+        " form TEXT NOT NULL)",
+        "CREATE INDEX held_uploads_until ON held_uploads (held_until_utc)",
+    },
 };
 
 }  // namespace

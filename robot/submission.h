@@ -14,8 +14,10 @@
 
 #include "contest/contest_period.h"
 #include "logs/country_file.h"
+#include "contest/phrase.h"
 #include "logs/super_check.h"
 #include "robot/entry_store.h"
+#include "scoring/score.h"
 
 namespace velmora {
 
@@ -42,16 +44,18 @@ enum class Refusal {
   kNoLog,
   kFileAndPaste,
   kTooLarge,         // values: the log's size, the limit
-  kNotALog,          // value: the reader's reason
+  kNotALog,          // why: what the file is
   kNoCallInHeader,
   kNoCall,
   kNotACallsign,     // value: the call
-  kNoQsoInPeriod,
+  kNoQsoInPeriod,    // values: the period's start and end
+  kNoQsoInPeriodDated,  // values: the period's start and end, the log's first and last QSO
   kNoCategory,
   kUnknownCategory,  // value: the category
-  kFieldTooLong,     // values: the field, the limit
-  kFieldNotUtf8,     // value: the field
-  kFieldControl,     // value: the field
+  kFieldTooLong,     // values: "", the limit
+  kFieldNotUtf8,
+  kFieldControl,
+  kLast = kFieldControl,
 };
 
 // The form's fields, as a refusal names them.
@@ -59,19 +63,46 @@ enum class FormField { kCall, kCategory, kName, kEmail, kClub, kOperators };
 
 struct SubmissionError {
   Refusal refusal;
-  std::string first{}, second{};  // the values its text names
+  std::vector<std::string> values{};  // what its text names
   FormField field = FormField::kCall;
+  Phrase why{};                       // kNotALog: what the reader says the file is
+
+  // A refusal the form's own fields can mend: the page asks for them again
+  // and sends the same log.
+  bool FormCanMend() const {
+    return refusal == Refusal::kNoCall || refusal == Refusal::kNoCallInHeader || refusal == Refusal::kNoCategory ||
+           refusal == Refusal::kUnknownCategory;
+  }
 };
 
-// A QSO the check speaks about: "line 40" or "record 12", what is wrong, and
+// What the check says about a QSO or the file.
+enum class NoteKind {
+  kNotCounted,     // a QSO the contest does not count, and why
+  kRoundRepeat,    // the same call, band and mode twice in a round
+  kOutsidePeriod,
+  kExchange,       // a received exchange that is no exchange
+  kUnlikeCall,     // a call that does not look like one
+  kPortableCall,   // where a portable call counts
+  kReadNote,       // a record read despite something odd
+  kFile,           // about the whole file
+};
+
+// A note of the check, as the pages word it in their language: where in the
+// file (number 0 for the whole file), the call, what the check says, and
 // the file's own line (a Cabrillo log) or the QSO in Cabrillo's order.
 struct CheckNote {
-  std::string where, what, line;
+  NoteKind kind = NoteKind::kFile;
+  FilePlace where{};
+  std::string call{};
+  std::vector<Phrase> what{};
+  std::string line{};
+  std::string band{}, mode{};  // of a round repeat
+  FilePlace first{};           // a round repeat's first QSO
 };
 
 struct SubmissionCheck {
   std::vector<SubmissionError> errors;  // each one refuses the entry
-  std::vector<CheckNote> warnings;   // none refuses it
+  std::vector<CheckNote> warnings;   // none refuses it; QSOs not counted among them
   std::string format;                // "Cabrillo", "ADIF", "ADX"; "" when no log
   std::string call, category;
   std::string email;                 // the form's, else the header's EMAIL line; "" when neither

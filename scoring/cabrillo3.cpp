@@ -2,6 +2,7 @@
 
 #include "contest/cabrillo.h"
 #include "contest/contest_modes.h"
+#include "contest/contest_name.h"
 #include "contest/text_format.h"
 
 namespace velmora {
@@ -23,7 +24,7 @@ std::string ComposeCabrillo3(const StationInfo& station, const QsoLog& log, int 
     text.append(label).append(WithoutControlCharacters(value)).append("\r\n");
   };
   row("CALLSIGN: ", station.Callsign);
-  row("CONTEST: ", "VELMORA");
+  row("CONTEST: ", kContestName);
   if (const std::string mode = CategoryMode(station.Category); !mode.empty()) row("CATEGORY-MODE: ", mode);
   // The contest's own category (group and mode) has no standard tag.
   row("X-VELMORA-CATEGORY: ", station.Category);

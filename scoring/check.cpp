@@ -548,12 +548,11 @@ CheckResult CheckContest(std::vector<CheckEntry> entries, const CountryFile& cou
   });
   for (CheckEntry& entry : entries) {
     if (entry.log.ownCall.empty()) {
-      result.problems.push_back(entry.file + ": the log names no own call (CALLSIGN, STATION_CALLSIGN or OPERATOR)");
+      result.problems.push_back({entry.file, {PhraseId::kNoOwnCall}});
       continue;
     }
     if (!result.logs.empty() && result.logs.back().call == entry.log.ownCall) {
-      result.problems.push_back(entry.file + ": a second log of " + entry.log.ownCall + " (" +
-                                result.logs.back().file + " is checked)");
+      result.problems.push_back({entry.file, {PhraseId::kSecondLog, {entry.log.ownCall, result.logs.back().file}}});
       continue;
     }
     CheckedLog checked;

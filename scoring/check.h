@@ -87,10 +87,18 @@ struct CheckedLog {
   std::array<std::int32_t, kOutcomes> outcomeCounts{};
 };
 
+// A log of the folder left out of the check, and why: what its reader said
+// of a file that is no log (`notALog`), or the check's own reason.
+struct NotChecked {
+  std::string file;
+  Phrase why;
+  bool notALog = false;
+};
+
 struct CheckResult {
   std::vector<CheckEntry> entries;  // the logs read, in the order of `logs`
   std::vector<CheckedLog> logs;     // sorted by call
-  std::vector<std::string> problems;  // logs that could not be checked, and why
+  std::vector<NotChecked> problems;  // logs that could not be checked, and why
   CheckOptions options;
 };
 

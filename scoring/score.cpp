@@ -3,7 +3,9 @@
 #include <functional>
 #include <unordered_map>
 
+#include "contest/ascii.h"
 #include "contest/callsign.h"
+#include "contest/contest_name.h"
 #include "contest/exchange.h"
 #include "contest/intake.h"
 #include "contest/regions.h"
@@ -15,16 +17,18 @@ namespace {
 
 std::string Minute(const DateTime& time) { return time.Format("%Y-%m-%d %H%M"); }
 
-const char* Reason(IntakeOutcome outcome) {
+Phrase Reason(IntakeOutcome outcome, std::string_view mode) {
   switch (outcome) {
-    case IntakeOutcome::kNoContestMode: return "no contest mode";
-    case IntakeOutcome::kNoRxNumber: return "no exchange received or sent";
-    case IntakeOutcome::kNoRegion: return "a Russian station whose callsign names no region";
-    case IntakeOutcome::kAlreadyLogged: return "the same QSO twice";
+    case IntakeOutcome::kNoContestMode: return {PhraseId::kNoContestMode, {std::string(mode)}};
+    case IntakeOutcome::kNoRxNumber: return {PhraseId::kNoExchange};
+    case IntakeOutcome::kNoRegion: return {PhraseId::kNoRegion};
+    case IntakeOutcome::kAlreadyLogged: return {PhraseId::kSameQsoTwice};
     case IntakeOutcome::kLogged: break;
   }
-  return "";
+  return {};
 }
+
+FilePlace PlaceOf(const LogQso& qso) { return {qso.number, qso.onLine}; }
 
 // A QSO's half-hour round on its UTC date, with its call, band and mode.
 struct RoundKey {
@@ -66,6 +70,7 @@ class LogScorer {
   ScoredLog Run() {
     report_.call = options_.call.empty() ? log_.ownCall : NormalCall(options_.call);
     report_.warnings = log_.warnings;
+    NoteOtherContest();
     report_.qsos = log_.qsos.size();
     report_.xQsos = log_.xQsos;
     TakeQsos();
@@ -73,6 +78,7 @@ class LogScorer {
     Summarize();
     CheckWhatTheHostCannot();
     CountWithoutRepeats();
+    NoteClaimedScore();
     return {std::move(report_), std::move(contestLog_)};
   }
 
@@ -84,8 +90,11 @@ class LogScorer {
     for (std::size_t index = 0; index < log_.qsos.size(); ++index) {
       const LogQso& qso = log_.qsos[index];
       const auto at = static_cast<std::int32_t>(index);
+      if (!qso.note.empty()) {
+        report_.readNotes.push_back({PlaceOf(qso), std::string(qso.call), UnpackPhrases(qso.note), at});
+      }
       if (!qso.problem.empty()) {
-        report_.refused.push_back({qso.Where(), std::string(qso.call), std::string(qso.problem), at});
+        report_.refused.push_back({PlaceOf(qso), std::string(qso.call), UnpackPhrases(qso.problem), at});
         continue;
       }
       QsoRecord record;
@@ -101,11 +110,7 @@ class LogScorer {
       record.time = qso.time;
       const IntakeOutcome outcome = TakeQso(contestLog_, bands_, record);
       if (outcome != IntakeOutcome::kLogged) {
-        std::string reason = Reason(outcome);
-        if (outcome == IntakeOutcome::kNoContestMode) {
-          reason += " (" + (qso.mode.empty() ? std::string("none") : std::string(qso.mode)) + ")";
-        }
-        report_.refused.push_back({qso.Where(), std::string(qso.call), reason, at});
+        report_.refused.push_back({PlaceOf(qso), std::string(qso.call), {Reason(outcome, qso.mode)}, at});
         continue;
       }
       report_.contestIndex[index] = static_cast<std::int32_t>(logged_.size());
@@ -142,27 +147,28 @@ class LogScorer {
     for (std::size_t at = 0; at < logged_.size(); ++at) {
       const auto index = static_cast<std::int32_t>(logged_[at]);
       const LogQso& qso = log_.qsos[logged_[at]];
-      const std::string source = qso.Where(), call(qso.call);
+      const FilePlace source = PlaceOf(qso);
+      const std::string call(qso.call);
       const auto [earlier, firstInRound] = rounds.emplace(RoundKeyOf(qso), index);
       if (!firstInRound) {
         report_.repeated[at] = true;
         const LogQso& first = log_.qsos[static_cast<std::size_t>(earlier->second)];
-        report_.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), first.Where(), source,
+        report_.repeats.push_back({call, std::string(qso.band), std::string(qso.mode), PlaceOf(first), source,
                                    Minute(qso.time), earlier->second, index});
       }
       if (!options_.period.Contains(qso.time)) {
-        report_.outsidePeriod.push_back({source, call, "at " + Minute(qso.time), index});
+        report_.outsidePeriod.push_back({source, call, {{PhraseId::kAtTime, {Minute(qso.time)}}}, index});
       }
       if (!IsValidExchange(qso.exchRcvd, 0)) {
         report_.invalidExchanges.push_back(
-            {source, call, "received exchange \"" + std::string(qso.exchRcvd) + "\"", index});
+            {source, call, {{PhraseId::kReceivedExchange, {std::string(qso.exchRcvd)}}}, index});
       }
       if (!LooksLikeCallsign(qso.call)) {
-        report_.unlikeCallsigns.push_back({source, call, "does not look like a callsign", index});
+        report_.unlikeCallsigns.push_back({source, call, {{PhraseId::kNotACallsign}}, index});
       }
       if (qso.call.find('/') != std::string::npos) NotePortableRegion(qso, contestLog_[static_cast<int>(at)], index);
       if (options_.superCheck != nullptr && !options_.superCheck->Contains(qso.call)) {
-        report_.notInSuperCheck.push_back({source, call, "not in the super-check list", index});
+        report_.notInSuperCheck.push_back({source, call, {{PhraseId::kNotInSuperCheck}}, index});
       }
     }
   }
@@ -170,20 +176,38 @@ class LogScorer {
   // A call with "/" parts counts where it signs from: noted when that is
   // not where the call alone is, or when its region is not the call's own.
   void NotePortableRegion(const LogQso& qso, const QsoRecord& counted, std::int32_t index) {
-    const std::string source = qso.Where(), call(qso.call);
+    const FilePlace source = PlaceOf(qso);
+    const std::string call(qso.call);
     const std::string base(BaseCall(qso.call));
     const std::string where = PrefixOf(countries_, qso.call), home = PrefixOf(countries_, base);
     if (where != home) {
-      report_.regionNotes.push_back({source, call,
-                                     "signs from " + (where.empty() ? std::string("no country") : where) +
-                                         ", the call alone is " + home + "; counted as " + where +
-                                         (counted.region.empty() ? "" : ", region " + counted.region),
-                                     index});
+      const Phrase said = where.empty()              ? Phrase{PhraseId::kSignsFromNoCountry, {home}}
+                          : counted.region.empty() ? Phrase{PhraseId::kSignsFrom, {where, home}}
+                                                     : Phrase{PhraseId::kSignsFromRegion, {where, home, counted.region}};
+      report_.regionNotes.push_back({source, call, {said}, index});
     } else if (!counted.region.empty()) {
       const char* homeRegion = RegionOfCall(base.c_str());
       if (homeRegion == nullptr || counted.region != homeRegion) {
-        report_.regionNotes.push_back(
-            {source, call, "counted as region " + counted.region + " by the call's own digit", index});
+        report_.regionNotes.push_back({source, call, {{PhraseId::kRegionByDigit, {counted.region}}}, index});
+      }
+    }
+  }
+
+  // A Cabrillo log that names another contest may be the wrong file.
+  void NoteOtherContest() {
+    for (const auto& [tag, value] : log_.cabrilloTags) {
+      if (EqualsIgnoringCase(tag, "CONTEST") && !Trimmed(value, kLineBlanks).empty() && !NamesThisContest(value)) {
+        report_.warnings.push_back({PhraseId::kOtherContest, {std::string(Trimmed(value, kLineBlanks))}});
+      }
+    }
+  }
+
+  // The score the header claims, beside the one the QSOs make.
+  void NoteClaimedScore() {
+    for (const auto& [tag, value] : log_.cabrilloTags) {
+      const std::string_view claimed = Trimmed(value, kLineBlanks);
+      if (EqualsIgnoringCase(tag, "CLAIMED-SCORE") && !claimed.empty() && claimed != std::to_string(report_.score)) {
+        report_.warnings.push_back({PhraseId::kClaimedScoreDiffers, {std::string(claimed), std::to_string(report_.score)}});
       }
     }
   }

@@ -17,6 +17,7 @@
 
 #include "contest/contest_period.h"
 #include "contest/date_time.h"
+#include "contest/phrase.h"
 #include "contest/qso_log.h"
 #include "contest/summary.h"
 #include "logs/country_file.h"
@@ -31,17 +32,24 @@ struct ScoreOptions {
   const SuperCheck* superCheck = nullptr;  // null: no hints
 };
 
-// One QSO the report speaks about.
+// Where a QSO stands in its file: a line (Cabrillo) or a record (ADIF, ADX).
+struct FilePlace {
+  std::uint32_t number = 0;
+  bool onLine = false;
+};
+
+// One QSO the report speaks about, and what it says: a phrase the reports
+// word in the page's language.
 struct QsoNote {
-  std::string where;  // "record 12", "line 40"
+  FilePlace where;
   std::string call;
-  std::string what;
-  std::int32_t qso;   // its index in the log's QSOs
+  std::vector<Phrase> what;  // one, or several for a record with more than one problem
+  std::int32_t qso;          // its index in the log's QSOs
 };
 
 struct RoundRepeat {
   std::string call, band, mode;
-  std::string first, second;  // where the two QSOs are
+  FilePlace first, second;    // where the two QSOs are
   std::string time;           // of the second, "2012-03-05 1215"
   std::int32_t firstQso, secondQso;  // their indexes in the log's QSOs
 };
@@ -63,7 +71,8 @@ struct ScoreReport {
   std::vector<QsoNote> unlikeCallsigns;
   std::vector<QsoNote> regionNotes;      // portable calls whose region or country the rule misses
   std::vector<QsoNote> notInSuperCheck;  // hints only
-  std::vector<std::string> warnings;     // about the whole file
+  std::vector<QsoNote> readNotes;        // records read despite something odd (a field's wrong length, FREQ)
+  std::vector<Phrase> warnings;          // about the whole file
   // Per QSO of the file: its index in the contest log, or -1 when refused.
   std::vector<std::int32_t> contestIndex;
   // Per record of the contest log: the later QSO of a round repeat.

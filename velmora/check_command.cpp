@@ -7,6 +7,7 @@
 #include "contest/text_encoding.h"
 #include "logs/log_file.h"
 #include "reports/check_files.h"
+#include "reports/check_output.h"
 #include "reports/page_texts.h"
 #include "reports/results_page.h"
 #include "scoring/check.h"
@@ -36,18 +37,18 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
   }
   const bool progress = context.os.StandardErrorIsTerminal();
   std::vector<CheckEntry> entries;
-  std::vector<std::string> unread;
+  std::vector<NotChecked> unread;
   std::size_t qsos = 0;
   for (const std::string& name : names) {
     std::string bytes;
     const Status read = context.os.ReadFile(InFolder(command.logFolder, name), &bytes);
     if (!read.ok()) {
-      unread.push_back(name + ": cannot be read (" + read.reason() + ")");
+      unread.push_back({name, {PhraseId::kCannotRead, {read.reason()}}});
       continue;
     }
     LogFile log = ReadLog(bytes, {.digitalMode = command.dgMode, .encoding = *TextEncodingNamed(command.encoding)});
     if (log.format == LogFormat::kUnknown) {
-      unread.push_back(name + ": not a log: " + log.error);
+      unread.push_back({name, log.error, true});
       continue;
     }
     qsos += log.qsos.size();
@@ -58,7 +59,9 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
   CheckResult result = CheckContest(std::move(entries), countries, options);
   if (progress) context.err << "\rvelmora: " << result.logs.size() << " logs checked, " << qsos << " QSOs matched      \n";
   result.problems.insert(result.problems.begin(), unread.begin(), unread.end());
-  for (const std::string& problem : result.problems) context.err << "velmora: not checked: " << problem << "\n";
+  for (const NotChecked& problem : result.problems) {
+    context.err << "velmora: not checked: " << NotCheckedWords(problem, PageLanguage::kEnglish) << "\n";
+  }
 
   if (const Status made = context.os.MakeFolder(command.outFolder); !made.ok()) {
     context.err << "velmora: cannot make the folder " << made.ToString() << "\n";

@@ -9,6 +9,7 @@
 #include "logs/log_file.h"
 #include "logs/qso_fields.h"
 #include "reports/page_texts.h"
+#include "reports/phrase_words.h"
 #include "reports/score_output.h"
 #include "reports/score_page.h"
 #include "scoring/entry.h"
@@ -74,7 +75,7 @@ int RunScore(const ScoreCommand& command, CommandContext& context) {
   const LogFile log =
       ReadLog(logBytes, {.digitalMode = command.dgMode, .encoding = *TextEncodingNamed(command.encoding)});
   if (log.format == LogFormat::kUnknown) {
-    context.err << "velmora: " << command.logPath << ": not a log: " << log.error << "\n";
+    context.err << "velmora: " << command.logPath << ": not a log: " << Words(log.error, PageLanguage::kEnglish) << "\n";
     return kUsage;
   }
   const CountryFile countries = ReadCountryFile(ctyBytes);

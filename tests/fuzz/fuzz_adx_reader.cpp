@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velmora;
   using fuzz::Require;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::string error;
+  Phrase error;
   const AdxLog read = ReadAdx(bytes, &error);
   const AdifLog& adx = read.fields;
   if (!error.empty()) Require(adx.records.empty(), "no records beside an error");

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -65,7 +66,7 @@ TEST(AdifReader, LengthsCountedInCharactersAreReadAsCharactersWithOneWarning) {
   const AdifLog log = ReadAdif("<EOH>\n<NAME:6>J\xc3\xbcrgen<CALL:4>DL1X<EOR>\n<NAME:4>\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd<EOR>\n");
   EXPECT_EQ(Records(log), (std::vector<std::string>{"NAME=J\xc3\xbcrgen|CALL=DL1X", "NAME=\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd"}));
   ASSERT_EQ(log.warnings.size(), 1u);
-  EXPECT_NE(log.warnings[0].find("line 2"), std::string::npos) << log.warnings[0];
+  EXPECT_NE(testing::English(log.warnings[0]).find("line 2"), std::string::npos) << testing::English(log.warnings[0]);
 }
 
 TEST(AdifReader, TheLastRecordWithoutEorIsKeptAndSaidSo) {
@@ -73,7 +74,7 @@ TEST(AdifReader, TheLastRecordWithoutEorIsKeptAndSaidSo) {
   ASSERT_EQ(log.records.size(), 2u);
   EXPECT_TRUE(log.records[0].problem.empty());
   EXPECT_EQ(log.records[1].number, 2u);
-  EXPECT_EQ(log.records[1].problem, "the file ends without <EOR> after this record");
+  EXPECT_EQ(testing::EnglishPacked(log.records[1].problem), "the file ends without <EOR> after this record");
   EXPECT_EQ(log.Field(log.records[1], "band"), "20m");
 }
 
@@ -81,7 +82,7 @@ TEST(AdifReader, ALengthRunningPastTheEndKeepsWhatThereIs) {
   const AdifLog log = ReadAdif("<EOH><CALL:4>K1AB<COMMENT:50>short");
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.Field(log.records[0], "COMMENT"), "short");
-  EXPECT_EQ(log.records[0].problem, "the length of field COMMENT runs past the end of the file");
+  EXPECT_EQ(testing::EnglishPacked(log.records[0].problem), "the length of field COMMENT runs past the end of the file");
 }
 
 TEST(AdifReader, ALengthRunningIntoTheNextFieldStopsThere) {
@@ -89,7 +90,7 @@ TEST(AdifReader, ALengthRunningIntoTheNextFieldStopsThere) {
   ASSERT_EQ(log.records.size(), 1u);
   EXPECT_EQ(log.Field(log.records[0], "STATION_CALLSIGN"), "M0NOM/P ");
   EXPECT_EQ(log.Field(log.records[0], "CALL"), "K1AB");
-  EXPECT_NE(log.records[0].problem.find("STATION_CALLSIGN declares 10 bytes"), std::string::npos);
+  EXPECT_NE(testing::EnglishPacked(log.records[0].problem).find("STATION_CALLSIGN declares 10 bytes"), std::string::npos);
 }
 
 TEST(AdifReader, HeaderFieldsAndRecordPositions) {

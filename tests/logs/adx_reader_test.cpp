@@ -1,12 +1,13 @@
 #include "logs/adx_reader.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
 
 TEST(AdxReader, RecordsAndHeaderAsFields) {
-  std::string error = "stale";
+  Phrase error{PhraseId::kNoCall};  // stale: a good read clears it
   const AdxLog adx = ReadAdx(
       "<?xml version='1.0' encoding='utf-8'?>\n<ADX><HEADER><ADIF_VER>3.1.4</ADIF_VER>"
       "<STATION_CALLSIGN>UA3XYZ</STATION_CALLSIGN></HEADER><RECORDS>"
@@ -15,7 +16,7 @@ TEST(AdxReader, RecordsAndHeaderAsFields) {
       "<APP PROGRAMID=\"X\" FIELDNAME=\"MYFIELD\" TYPE=\"I\">7</APP></RECORD>"
       "<!-- a comment --><NOTRECORD><CALL>K1AB</CALL></NOTRECORD></RECORDS></ADX>",
       &error);
-  EXPECT_EQ(error, "");
+  EXPECT_TRUE(error.empty());
   const AdifLog& log = adx.fields;
   EXPECT_EQ(log.HeaderField("station_callsign"), "UA3XYZ");
   ASSERT_EQ(log.records.size(), 2u);
@@ -27,12 +28,12 @@ TEST(AdxReader, RecordsAndHeaderAsFields) {
 }
 
 TEST(AdxReader, BrokenXmlSaysWhere) {
-  std::string error;
+  Phrase error;
   const AdxLog adx = ReadAdx("<ADX><RECORDS><RECORD><CALL>K1AB</RECORD></RECORDS></ADX>", &error);
   EXPECT_TRUE(adx.fields.records.empty());
-  EXPECT_NE(error.find("not well-formed XML at byte"), std::string::npos) << error;
+  EXPECT_NE(testing::English(error).find("not well-formed XML at byte"), std::string::npos) << testing::English(error);
   ReadAdx("<OTHER/>", &error);
-  EXPECT_EQ(error, "no <ADX> element");
+  EXPECT_EQ(testing::English(error), "ADX file: no <ADX> element");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -59,10 +60,10 @@ TEST(CabrilloReader, OtherLoggersShapes) {
 TEST(CabrilloReader, ShapeProblemsAreSaidWithTheirLines) {
   const CabrilloLog log = ReadCabrillo("QSO: 7000 CW 2024-03-16 1200 K1AB 599 1 K1AC 599 2\n\nSTART-OF-LOG: 3.0\nnonsense here\n");
   ASSERT_EQ(log.qsos.size(), 1u);
-  EXPECT_EQ(log.problems, (std::vector<std::string>{"line 1: QSO line before START-OF-LOG",
+  EXPECT_EQ(testing::English(log.problems), (std::vector<std::string>{"line 1: QSO line before START-OF-LOG",
                                                     "line 4: not a Cabrillo line: nonsense here",
                                                     "no END-OF-LOG line: the file may be cut short"}));
-  EXPECT_EQ(ReadCabrillo("").problems, std::vector<std::string>{"no START-OF-LOG line"});
+  EXPECT_EQ(testing::English(ReadCabrillo("").problems), std::vector<std::string>{"no START-OF-LOG line"});
 }
 
 }  // namespace

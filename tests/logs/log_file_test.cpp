@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -43,7 +44,8 @@ TEST(LogFile, AdifRecordsBecomeContestQsosOrSayWhyNot) {
   EXPECT_EQ(log.ownCall, "UA3XYZ");
   ASSERT_EQ(log.qsos.size(), 6u);
   const LogQso& first = log.qsos[0];
-  EXPECT_EQ(first.Where(), "record 1");
+  EXPECT_EQ(first.number, 1u);
+  EXPECT_FALSE(first.onLine);
   EXPECT_EQ(first.call, "UA3ABC");
   EXPECT_EQ(first.band, "80");
   EXPECT_EQ(first.freqKHz, 3510);
@@ -58,11 +60,11 @@ TEST(LogFile, AdifRecordsBecomeContestQsosOrSayWhyNot) {
   EXPECT_EQ(second.mode, "BPSK63");
   EXPECT_EQ(second.exchRcvd, "0018");
   EXPECT_EQ(second.time.Format(), "05.03.2012 12:11:30");
-  EXPECT_EQ(log.qsos[2].problem, "no BAND and no FREQ");
-  EXPECT_EQ(log.qsos[3].problem, "no CALL");
-  EXPECT_EQ(log.qsos[4].problem, "no valid QSO_DATE and TIME_ON");
-  EXPECT_EQ(log.qsos[5].problem, "no amateur band in BAND  or FREQ 4.500");
-  EXPECT_EQ(log.qsos[5].note, "the file ends without <EOR> after this record");
+  EXPECT_EQ(testing::EnglishPacked(log.qsos[2].problem), "no BAND and no FREQ");
+  EXPECT_EQ(testing::EnglishPacked(log.qsos[3].problem), "no CALL");
+  EXPECT_EQ(testing::EnglishPacked(log.qsos[4].problem), "no valid QSO_DATE and TIME_ON");
+  EXPECT_EQ(testing::EnglishPacked(log.qsos[5].problem), "no amateur band in BAND  or FREQ 4.500");
+  EXPECT_EQ(testing::EnglishPacked(log.qsos[5].note), "the file ends without <EOR> after this record");
 }
 
 TEST(LogFile, CabrilloOfThePlugInAndOfOtherLoggers) {
@@ -77,14 +79,15 @@ TEST(LogFile, CabrilloOfThePlugInAndOfOtherLoggers) {
   EXPECT_EQ(own.version, "2.0");
   EXPECT_EQ(own.ownCall, "UA3XYZ");
   ASSERT_EQ(own.qsos.size(), 3u);
-  EXPECT_EQ(own.qsos[0].Where(), "line 4");
+  EXPECT_EQ(own.qsos[0].number, 4u);
+  EXPECT_TRUE(own.qsos[0].onLine);
   EXPECT_EQ(own.qsos[0].call, "UA3ABC");
   EXPECT_EQ(own.qsos[0].rstRcvd, "579");
   EXPECT_EQ(own.qsos[0].exchRcvd, "017");
   EXPECT_EQ(own.qsos[0].exchSent, "001");
   EXPECT_EQ(own.qsos[1].mode, "BPSK63");
   EXPECT_EQ(own.qsos[1].band, "20");
-  EXPECT_EQ(own.qsos[2].problem, "no valid date and time in the third and fourth columns");
+  EXPECT_EQ(testing::EnglishPacked(own.qsos[2].problem), "no valid date and time in the third and fourth columns");
 
   const std::string other =
       "START-OF-LOG: 3.0\nCALLSIGN: DL1ABC\n"
@@ -99,10 +102,10 @@ TEST(LogFile, CabrilloOfThePlugInAndOfOtherLoggers) {
   EXPECT_EQ(unknownRate.xQsos, 1u);
   EXPECT_EQ(unknownRate.qsos[0].call, "UA3ABC");  // the transmitter number is left over
   EXPECT_EQ(unknownRate.qsos[0].exchRcvd, "017");
-  EXPECT_EQ(unknownRate.qsos[1].problem, "mode DG does not say the BPSK rate: give it with --dg-mode");
+  EXPECT_EQ(testing::EnglishPacked(unknownRate.qsos[1].problem), "mode DG does not say the BPSK rate: give it with --dg-mode");
   EXPECT_EQ(unknownRate.qsos[2].mode, "RY");  // for the contest's rules to refuse
   EXPECT_EQ(unknownRate.qsos[2].problem, "");
-  EXPECT_EQ(unknownRate.qsos[3].problem, "the frequency abc is not a number of kHz");
+  EXPECT_EQ(testing::EnglishPacked(unknownRate.qsos[3].problem), "the frequency abc is not a number of kHz");
   const LogFile knownRate = ReadLog(other, {.digitalMode = "BPSK31"});
   EXPECT_EQ(knownRate.qsos[1].mode, "BPSK31");
   EXPECT_EQ(knownRate.qsos[1].problem, "");
@@ -112,9 +115,10 @@ TEST(LogFile, UnreadableFilesSayWhy) {
   const LogFile text = ReadLog("just some text\n", {});
   EXPECT_EQ(text.format, LogFormat::kUnknown);
   EXPECT_FALSE(text.error.empty());
+  EXPECT_EQ(testing::English(text.error), "no ADIF record and no Cabrillo QSO line");
   const LogFile xml = ReadLog("<?xml version=\"1.0\"?><ADX><RECORDS><RECORD></ADX>", {});
   EXPECT_EQ(xml.format, LogFormat::kUnknown);
-  EXPECT_NE(xml.error.find("ADX file: not well-formed XML"), std::string::npos) << xml.error;
+  EXPECT_NE(testing::English(xml.error).find("ADX file: not well-formed XML"), std::string::npos);
 }
 
 // Files sent by mistake, and exports that hold no usable record, are no
@@ -126,14 +130,21 @@ TEST(LogFile, FilesThatAreNoLogSayWhatTheyLookLike) {
   std::string unended = "Export\n<EOH>\n";
   for (int n = 0; n < 59; ++n) unended += "CALL:6>UA3ABC BAND:3>80m MODE:2>CW QSO_DATE:8>20120305 TIME_ON:4>1200\n";
   const std::pair<std::string, const char*> cases[] = {
-      {"", "empty file"},
-      {" \r\n\r\n", "empty file"},
+      {"", "the file is empty"},
+      {" \r\n\r\n", "the file is empty"},
+      {std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "[Content_Types].xml word/document.xml", "a Word document"},
+      {std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "[Content_Types].xml xl/workbook.xml", "an Excel workbook"},
+      {std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "mimetypeapplication/vnd.oasis.opendocument.text",
+       "an OpenDocument file (LibreOffice)"},
+      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0", 34),
+       "a Word document"},
+      {std::string("\xFF\xFE", 2), "the file is empty"},
       {random, "binary data"},
       {std::string("PK\x03\x04\x14\x00\x00\x00", 8) + "<EOR>QSO: ", "a zip archive"},
       {"%PDF-1.7\nQSO: 3550 CW", "a PDF document"},
       {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), "a Word or Excel document"},
       {"{\\rtf1\\ansi QSO: 3550", "a word-processor document (RTF)"},
-      {std::string("\xFF\xFEQ\0S\0O\0", 8), "UTF-16 text"},
+      {std::string("\xFF\xFEQ\0S\0O\0", 8), "no ADIF record and no Cabrillo QSO line"},
       {"just some text\nwith lines\n", "no ADIF record and no Cabrillo QSO line"},
       {"START-OF-LOG: 3.0\nCALLSIGN: UA3XYZ\nEND-OF-LOG:\n", "no ADIF record and no Cabrillo QSO line"},
       {"Generated\n<EOH>\n", "no ADIF record and no Cabrillo QSO line"},
@@ -145,7 +156,7 @@ TEST(LogFile, FilesThatAreNoLogSayWhatTheyLookLike) {
   for (const auto& [bytes, kind] : cases) {
     const LogFile log = ReadLog(bytes, {});
     EXPECT_EQ(log.format, LogFormat::kUnknown) << kind;
-    EXPECT_EQ(log.error, kind);
+    EXPECT_EQ(testing::English(log.error), kind);
     EXPECT_TRUE(log.qsos.empty()) << kind;
   }
   // Text in a Windows code page, and a log whose only line is an X-QSO, are logs.
@@ -153,6 +164,61 @@ TEST(LogFile, FilesThatAreNoLogSayWhatTheyLookLike) {
             LogFormat::kCabrillo);
   EXPECT_EQ(ReadLog("START-OF-LOG: 3.0\nX-QSO: 3550 CW 2012-03-05 0810 UA3ABC 599 001 UA1AAA 599 001\n", {}).format,
             LogFormat::kCabrillo);
+}
+
+// Notepad's "Unicode" is UTF-16 with a byte-order mark: read as the text it
+// is, in either byte order, with a warning saying so.
+TEST(LogFile, Utf16LogsAreReadAsTheTextTheyAre) {
+  const std::string text =
+      "START-OF-LOG: 2.0\r\nCALLSIGN: UA3XYZ\r\nNAME: Иван\r\nCATEGORY: A-CW\r\n"
+      "QSO:  3510 CW 2012-03-05 1210 UA3XYZ        599 001    UA3ABC        579 017\r\nEND-OF-LOG:\r\n";
+  // UTF-8 to UTF-16 in either order, for the text's letters (none beyond U+FFFF).
+  auto utf16 = [&text](bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t at = 0; at < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[at]);
+      std::uint32_t code = lead;
+      std::size_t length = 1;
+      if (lead >= 0xE0) {
+        code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6) |
+               (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+        length = 3;
+      } else if (lead >= 0xC0) {
+        code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
+        length = 2;
+      }
+      at += length;
+      const char high = static_cast<char>(code >> 8), low = static_cast<char>(code & 0xFF);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+  };
+  const LogFile plain = ReadLog(text, {});
+  for (const bool little : {true, false}) {
+    const LogFile wide = ReadLog(utf16(little), {});
+    ASSERT_EQ(wide.format, LogFormat::kCabrillo) << testing::English(wide.error);
+    ASSERT_EQ(wide.qsos.size(), plain.qsos.size());
+    EXPECT_EQ(wide.qsos[0].call, "UA3ABC");
+    EXPECT_EQ(wide.cabrilloTags, plain.cabrilloTags);
+    ASSERT_FALSE(wide.warnings.empty());
+    EXPECT_EQ(wide.warnings.front().id, PhraseId::kReadAsUtf16);
+  }
+}
+
+// A damaged line among the QSO lines ("QS0:") is said with its line number
+// and never taken for a header line.
+TEST(LogFile, AStrayLineAmongTheQsoLinesIsAWarningNotAHeaderLine) {
+  const LogFile log = ReadLog(
+      "START-OF-LOG: 3.0\nCALLSIGN: UA3XYZ\nCATEGORY: A-CW\n"
+      "QSO: 3510 CW 2012-03-05 1210 UA3XYZ 599 001 UA3ABC 579 017\n"
+      "QS0: 3510 CW 2012-03-05 1211 UA3XYZ 599 002 UA3ABD 579 018\n"
+      "SOAPBOX: late soapbox\n"
+      "END-OF-LOG:\n",
+      {});
+  EXPECT_EQ(testing::English(log.warnings),
+            (std::vector<std::string>{"line 5: among the QSO lines, not a QSO line: QS0: 3510 CW 2012-03-05 1211 UA3XYZ 599 "}));
+  for (const auto& [tag, value] : log.cabrilloTags) EXPECT_NE(tag, "QS0");
+  EXPECT_EQ(log.cabrilloTags.back().first, "SOAPBOX") << "a header line after the QSOs stays a header line";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "logs/log_file.h"
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -69,10 +70,10 @@ TEST(RealLogs, EveryFileIsReadRecordByRecord) {
     const LogFile log = ReadLog(ReadWhole(folder / name), {});
     if (expected.records == 0) {
       // Nothing usable: it says so, with a reason for each record it saw.
-      for (const LogQso& qso : log.qsos) EXPECT_FALSE(qso.problem.empty()) << qso.Where();
+      for (const LogQso& qso : log.qsos) EXPECT_FALSE(qso.problem.empty()) << qso.number;
       continue;
     }
-    ASSERT_NE(log.format, LogFormat::kUnknown) << log.error;
+    ASSERT_NE(log.format, LogFormat::kUnknown) << testing::English(log.error);
     EXPECT_EQ(log.qsos.size(), expected.records);
     EXPECT_EQ(log.xQsos, expected.xQsos);
     std::set<std::string> bands;
@@ -81,8 +82,8 @@ TEST(RealLogs, EveryFileIsReadRecordByRecord) {
       if (qso.problem.empty()) ++usable;
       if (!qso.band.empty()) bands.insert(std::string(qso.band));
       if (qso.problem.empty()) {
-        EXPECT_FALSE(qso.call.empty()) << qso.Where();
-        EXPECT_EQ(qso.time.status, DateTimeStatus::kValid) << qso.Where();
+        EXPECT_FALSE(qso.call.empty()) << qso.number;
+        EXPECT_EQ(qso.time.status, DateTimeStatus::kValid) << qso.number;
       }
     }
     EXPECT_EQ(bands, expected.bands);

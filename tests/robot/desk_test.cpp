@@ -355,7 +355,7 @@ TEST_P(DeskServerTest, TheTableTheEntryAndTheOriginalBytesExactlyAsReceived) {
   ASSERT_TRUE(table);
   EXPECT_TRUE(Has(table->body, "VELMORA: отчёты участников"));
   EXPECT_TRUE(Has(table->body, "<a href=\"/desk/entry/RA1AA?lang=ru\">RA1AA</a>"));
-  EXPECT_TRUE(Has(table->body, "class=\"sortable\" id=\"entries\""));
+  EXPECT_TRUE(Has(table->body, "class=\"sortable stack\" id=\"entries\""));
   EXPECT_TRUE(Has(client_->Get("/desk?q=ra1", WithCookie(token))->body, ">RA1AA</a>")) << "filtered in";
   EXPECT_FALSE(Has(client_->Get("/desk?q=UA9", WithCookie(token))->body, ">RA1AA</a>")) << "filtered out";
 
@@ -414,7 +414,11 @@ TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
   const httplib::Result moved = send("category", "mixed modes in the log: <script>alert(1)</script>", "a-mix");
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->status, 303);
-  EXPECT_EQ(moved->get_header_value("Location"), "/desk/entry/RA1AA?lang=en");
+  EXPECT_EQ(moved->get_header_value("Location"), "/desk/entry/RA1AA?lang=en&done=category");
+  // The page it returns to confirms the change.
+  const std::string confirmed = client_->Get("/desk/entry/RA1AA?lang=ru&done=category", WithCookie(token))->body;
+  EXPECT_TRUE(Has(confirmed, "id=\"done\"")) << confirmed;
+  EXPECT_TRUE(Has(confirmed, "Готово: отчёт теперь в категории A-MIX")) << confirmed;
 
   struct Refused {
     const char* name;
@@ -460,11 +464,20 @@ TEST_P(DeskServerTest, ChangesNeedAReasonLeaveTheVersionsAndGoIntoTheTrail) {
   EXPECT_EQ(store_->Versions("RA1AA").at(0).category, "A-CW");
   EXPECT_EQ(store_->OriginalBytes(stored_.receiptCode), AwkwardLog());
   const std::string table = client_->Get("/desk", WithCookie(token))->body;
-  EXPECT_TRUE(Has(table, "<td>A-MIX</td>")) << table;
+  EXPECT_TRUE(Has(table, ">A-MIX</td>")) << table;
   const std::string page = client_->Get("/desk/entry/RA1AA", WithCookie(token))->body;
   EXPECT_TRUE(Has(page, "mixed modes in the log: &lt;script&gt;alert(1)&lt;/script&gt;"));
   EXPECT_FALSE(Has(page, "<script>alert(1)"));
   EXPECT_TRUE(Has(page, "id=\"trail\""));
+  // The trail in the reader's language: the stored changes are worded on the page.
+  const std::string russian = client_->Get("/desk/entry/RA1AA?lang=ru", WithCookie(token))->body;
+  for (const char* said : {"категория A-CW → A-MIX", "сделан контрольным", "снят с зачёта", "возвращён в зачёт",
+                           "сделан полноправным"}) {
+    EXPECT_TRUE(Has(russian, said)) << said;
+  }
+  for (const char* english : {"category A-CW", "marked a check log", "withdrawn", "reinstated", "made a full entry"}) {
+    EXPECT_FALSE(Has(russian, english)) << english;
+  }
 }
 
 // After the deadline the form refuses an upload; the committee accepts the
@@ -495,7 +508,7 @@ TEST_P(DeskServerTest, TheCommitteeAcceptsALateLogWithItsReason) {
   const httplib::Result accepted = late(csrf, "check-log", "the robot was down on the 20th");
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->status, 303);
-  EXPECT_EQ(accepted->get_header_value("Location"), "/desk/entry/UA3XYZ?lang=en");
+  EXPECT_EQ(accepted->get_header_value("Location"), "/desk/entry/UA3XYZ?lang=en&done=late");
   const std::vector<StoredEntry> versions = store_->Versions("UA3XYZ");
   ASSERT_EQ(versions.size(), 1u);
   EXPECT_EQ(store_->OriginalBytes(versions[0].receiptCode), example.str());
@@ -604,7 +617,7 @@ TEST_P(DeskServerTest, TheMailPageShowsEachReceiptAndSendsAFailedOneAgain) {
   const std::string page = client_->Get("/desk/mail", WithCookie(token))->body;
   EXPECT_TRUE(Has(page, "ra1aa@example.org"));
   EXPECT_TRUE(Has(page, "the relay answered 550"));
-  EXPECT_TRUE(Has(page, "<td class=\"n\">2</td>")) << "two attempts";
+  EXPECT_TRUE(Has(page, "data-label=\"Attempts\" class=\"n\">2</td>")) << "two attempts";
   EXPECT_TRUE(Has(page, "id=\"mail-off\"")) << "this robot has no relay: the page says so";
   EXPECT_TRUE(Has(page, "/desk/mail/" + code + "/send-again"));
   EXPECT_EQ(client_->Post("/desk/mail/RA1AA/send-again", WithCookie(token), httplib::Params{{"csrf", csrf}})->status,
@@ -613,7 +626,7 @@ TEST_P(DeskServerTest, TheMailPageShowsEachReceiptAndSendsAFailedOneAgain) {
       client_->Post("/desk/mail/" + code + "/send-again", WithCookie(token), httplib::Params{{"csrf", csrf}});
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 303);
-  EXPECT_EQ(again->get_header_value("Location"), "/desk/mail?lang=en");
+  EXPECT_EQ(again->get_header_value("Location"), "/desk/mail?lang=en&done=send-again");
   const ReceiptMail mail = mails_->All().at(0);
   EXPECT_EQ(mail.state, "waiting");
   EXPECT_EQ(mail.attempts, 0);

@@ -268,7 +268,7 @@ TEST_F(HttpBoundsTest, ABodyOverTheLimitIsRefusedBeforeAByteOfItIsRead) {
   const std::string answer = declared.Answer(3s);
   EXPECT_EQ(Status(answer), "HTTP/1.1 413 Payload Too Large");
   EXPECT_LT(Clock::now() - start, 1s);
-  EXPECT_TRUE(Has(answer, std::to_string(kTestLimit))) << "the page says the limit";
+  EXPECT_TRUE(Has(answer, "128 КБ")) << "the page says the limit, in words";
   EXPECT_TRUE(Has(answer, "<html lang=\"ru\">")) << "in the client's language";
   // Asked first whether to send it: told no, never "100 Continue".
   RawClient asking(port_);

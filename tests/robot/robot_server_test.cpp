@@ -315,12 +315,12 @@ TEST_P(RobotServerTest, ABodyOverTheLimitGets413WithThePageSayingTheLimit) {
   const httplib::Result result = Upload("/submit", form);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 413);
-  EXPECT_TRUE(Has(result->body, "over the limit of " + std::to_string(kTestLimit) + " bytes"));
+  EXPECT_TRUE(Has(result->body, "over the limit of 128 kB")) << "a size in plain words";
   // Over the log's limit but within the body's: the check says it.
   form[0].content = std::string(kTestLimit + 1, 'x');
   const httplib::Result checked = Upload("/submit.json", form);
   EXPECT_EQ(checked->status, 422);
-  EXPECT_TRUE(Has(checked->body, "over the limit of " + std::to_string(kTestLimit) + " bytes"));
+  EXPECT_TRUE(Has(checked->body, "over the limit of 128 kB"));
   EXPECT_EQ(Json::parse(client_->Get("/received.json")->body).at("calls").size(), 0u);
 }
 

@@ -10,6 +10,8 @@
 
 #include "contest/text_encoding.h"
 #include "robot/sha256.h"
+#include "logs/log_file.h"
+#include "reports/phrase_words.h"
 #include "robot/robot_texts.h"
 #include "robot/submission.h"
 #include "simulation/installed_countries.h"
@@ -75,7 +77,8 @@ TEST(SubmissionTest, EachRefusalSaysWhy) {
        "no call: the log's CALLSIGN line is missing or empty"},
       {"a call that is none", {.pasted = CabrilloLog("CALLSIGN: HELLO\r\nCATEGORY: A-CW\r\n")}, 0, false,
        "the call HELLO does not look like a callsign"},
-      {"no QSO in the period", {.file = adif, .category = "A-CW"}, 0, true, "no QSO in the contest period"},
+      {"no QSO in the period", {.file = adif, .category = "A-CW"}, 0, true,
+       "no QSO in the contest period, 2013-03-05 08:00 to 2013-03-06 08:00 UTC: the log's QSOs run from 2012-03-05"},
       {"over the size limit", {.file = adif, .category = "A-CW"}, 1000, false, "over the limit of 1000 bytes"},
       {"a line break in the name", {.file = adif, .category = "A-CW", .name = "Ivan\r\nSOAPBOX: hi"}, 0, false,
        "the name holds a line break"},
@@ -96,13 +99,11 @@ TEST(SubmissionTest, EachRefusalSaysWhy) {
     EXPECT_FALSE(check.Accepted());
     EXPECT_NE(Joined(check.errors).find(one.error), std::string::npos) << Joined(check.errors);
     EXPECT_TRUE(check.entry.original.empty()) << "a refused log has nothing to store";
-    // The same refusal in Russian: no English word of its own left (the
-    // reader's reason why a file is no log stays as the reader says it).
-    if (check.errors.front().refusal != Refusal::kNotALog) {
-      const std::string russian = Joined(check.errors, PageLanguage::kRussian);
-      for (const char* english : {"the ", "no ", "not ", "over ", "choose"}) {
-        EXPECT_EQ(russian.find(english), std::string::npos) << russian;
-      }
+    // The same refusal in Russian: no English word left, the reader's
+    // reason why a file is no log included.
+    const std::string russian = Joined(check.errors, PageLanguage::kRussian);
+    for (const char* english : {"the ", "no ", "not ", "over ", "choose", "bytes", "record", "line", "log"}) {
+      EXPECT_EQ(russian.find(english), std::string::npos) << russian;
     }
   }
 }
@@ -126,14 +127,20 @@ TEST(SubmissionTest, ACabrilloLogIsKeptAsItCameWithItsLinesInTheWarnings) {
   // The round repeat (line 14) and the refused RTTY QSO (line 15), each with the file's own line.
   bool repeat = false, refused = false;
   for (const CheckNote& note : check.warnings) {
-    if (note.where == "line 14") {
+    const std::string where = note.where.number == 0 ? "" : WhereWords(note.where, PageLanguage::kEnglish);
+    const std::string what = NoteText(note, PageLanguage::kEnglish);
+    if (where == "line 14") {
       repeat = true;
-      EXPECT_NE(note.what.find("round repeat of UB0RNA"), std::string::npos) << note.what;
+      EXPECT_EQ(note.kind, NoteKind::kRoundRepeat);
+      EXPECT_EQ(what, "round repeat of UB0RNA 80 m CW (first at line 13), not counted");
+      EXPECT_EQ(NoteText(note, PageLanguage::kRussian), "повтор в том же туре: UB0RNA 80 м CW (первая QSO — строка 13), не засчитана");
       EXPECT_EQ(note.line, "QSO:  3584 CW 2012-03-05 0805 UA3XYZ        599 003    UB0RNA        599 355");
     }
-    if (note.where == "line 15") {
+    if (where == "line 15") {
       refused = true;
-      EXPECT_NE(note.what.find("refused: RW4BJ"), std::string::npos) << note.what;
+      EXPECT_EQ(note.kind, NoteKind::kNotCounted) << "a QSO not counted is no mere warning";
+      EXPECT_EQ(what, "RW4BJ: no contest mode (RY)");
+      EXPECT_EQ(NoteText(note, PageLanguage::kRussian), "RW4BJ: вид излучения не из соревнования (RY)");
       EXPECT_EQ(note.line, "QSO: 14080 RY 2012-03-05 0810 UA3XYZ        599 004    RW4BJ         599 871");
     }
   }
@@ -160,8 +167,64 @@ TEST(SubmissionTest, AnAdifLogBecomesThePluginsEntryWithTheFormsStation) {
   EXPECT_NE(std::find(check.header.begin(), check.header.end(), name), check.header.end());
   // A record's warning shows the QSO in Cabrillo's order.
   ASSERT_FALSE(check.warnings.empty());
-  EXPECT_TRUE(check.warnings.front().where.starts_with("record ")) << check.warnings.front().where;
+  EXPECT_FALSE(check.warnings.front().where.onLine);
+  EXPECT_GT(check.warnings.front().where.number, 0u);
   EXPECT_NE(check.warnings.front().line.find("UA3XYZ"), std::string::npos) << check.warnings.front().line;
+}
+
+// A Cabrillo 3.0 log says its category in CATEGORY-* lines, not the
+// contest's: the form's category is asked for, and it reaches the entry the
+// committee checks.
+TEST(SubmissionTest, TheFormsCategoryReachesTheEntryOfACabrilloLogWithoutOne) {
+  const std::string log = CabrilloLog("CALLSIGN: UA3XYZ\r\nCATEGORY-OPERATOR: SINGLE-OP\r\nCATEGORY-MODE: CW\r\n");
+  const SubmissionCheck without = CheckSubmission({.pasted = log}, Rules());
+  ASSERT_EQ(without.errors.size(), 1u);
+  EXPECT_EQ(without.errors[0].refusal, Refusal::kNoCategory);
+  EXPECT_TRUE(without.errors[0].FormCanMend());
+  const SubmissionCheck with = CheckSubmission({.pasted = log, .category = "b-cw"}, Rules());
+  ASSERT_TRUE(with.Accepted()) << Joined(with.errors);
+  EXPECT_EQ(with.entry.original, log) << "the log as it came";
+  const LogFile entry = ReadLog(with.entry.cabrillo, {});
+  const std::pair<std::string, std::string> category{"X-VELMORA-CATEGORY", "B-CW"};
+  EXPECT_NE(std::find(entry.cabrilloTags.begin(), entry.cabrilloTags.end(), category), entry.cabrilloTags.end());
+  EXPECT_EQ(with.entry.facts.category, "B-CW");
+}
+
+// Notepad's "Unicode": the same log, the same score, kept as sent and
+// checked as the text it is, with a warning that says how it was read.
+TEST(SubmissionTest, AUtf16LogIsReadAndScoredAsItsUtf8Copy) {
+  const std::string log = CabrilloLog();
+  std::string wide = "\xFF\xFE";
+  for (const char c : log) wide += std::string{c, '\0'};
+  const SubmissionCheck plain = CheckSubmission({.pasted = log}, Rules());
+  const SubmissionCheck check = CheckSubmission({.file = wide, .fileName = "log.txt"}, Rules());
+  ASSERT_TRUE(check.Accepted()) << Joined(check.errors);
+  EXPECT_EQ(check.claimedScore, plain.claimedScore);
+  EXPECT_EQ(check.qsos, plain.qsos);
+  EXPECT_EQ(check.entry.original, wide);
+  EXPECT_EQ(check.entry.cabrillo, log);
+  const auto said = std::find_if(check.warnings.begin(), check.warnings.end(), [](const CheckNote& note) {
+    return NoteText(note, PageLanguage::kEnglish) == "the file is UTF-16 text (Notepad's \"Unicode\"): read as such";
+  });
+  EXPECT_NE(said, check.warnings.end()) << "how it was read is said";
+  // Its warnings show the lines as text, not as UTF-16 bytes.
+  for (const CheckNote& note : check.warnings) EXPECT_EQ(note.line.find('\0'), std::string::npos);
+}
+
+// The header's claimed score beside the one the QSOs make, and a log of
+// another contest, are said.
+TEST(SubmissionTest, AnotherContestAndAnotherClaimedScoreAreSaid) {
+  const std::string log = CabrilloLog("CALLSIGN: UA3XYZ\r\nCATEGORY: A-CW\r\nCONTEST: RDXC\r\n");
+  const SubmissionCheck check = CheckSubmission({.pasted = log}, Rules());
+  std::vector<std::string> file;
+  for (const CheckNote& note : check.warnings) {
+    if (note.kind == NoteKind::kFile) file.push_back(NoteText(note, PageLanguage::kEnglish));
+  }
+  EXPECT_NE(std::find(file.begin(), file.end(), "the log names the contest RDXC, not VELMORA: is it the right log?"),
+            file.end());
+  EXPECT_NE(std::find(file.begin(), file.end(),
+                      "the header claims a score of 0; the log's QSOs make " + std::to_string(check.claimedScore)),
+            file.end());
 }
 
 TEST(SubmissionTest, TheFormKeyIsWhatTheEntryHoldsNotHowTheLogCame) {

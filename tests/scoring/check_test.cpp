@@ -11,6 +11,7 @@
 #include "simulation/installed_countries.h"
 #include "simulation/simulated_contest.h"
 #include "reports/check_output.h"
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -63,8 +64,12 @@ TEST(CheckContest, LogsWithoutACallOrTwiceAreNamedAndLeftOut) {
   const CheckResult result = CheckContest(std::move(entries), testing::InstalledCountries(), {});
   EXPECT_EQ(result.logs.size(), 1u);
   ASSERT_EQ(result.problems.size(), 2u);
-  EXPECT_NE(result.problems[0].find("none.log"), std::string::npos);
-  EXPECT_NE(result.problems[1].find("second.log: a second log of UA3ABC"), std::string::npos);
+  EXPECT_EQ(NotCheckedWords(result.problems[0], PageLanguage::kEnglish),
+            "none.log: the log names no own call (CALLSIGN, STATION_CALLSIGN or OPERATOR)");
+  EXPECT_EQ(NotCheckedWords(result.problems[1], PageLanguage::kEnglish),
+            "second.log: a second log of UA3ABC (first.log is checked)");
+  EXPECT_EQ(NotCheckedWords(result.problems[1], PageLanguage::kRussian),
+            "second.log: второй отчёт UA3ABC (проверяется first.log)");
 }
 
 // A call that is not UTF-8 (another program's file) is shown with U+FFFD
@@ -226,7 +231,7 @@ TEST_P(SimulatedCheck, FindsWhatTheContestKnows) {
   // swap away that sends no log.
   EXPECT_GT(contest.bustsBeforeATwin, 0u);
   const CheckResult result = CheckContest(testing::ReadSimulatedLogs(contest), testing::InstalledCountries(), {});
-  ASSERT_TRUE(result.problems.empty()) << result.problems.front();
+  ASSERT_TRUE(result.problems.empty()) << NotCheckedWords(result.problems.front(), PageLanguage::kEnglish);
   ASSERT_EQ(result.logs.size(), contest.logs.size());
 
   std::array<std::array<std::size_t, kOutcomes>, kOutcomes> confusion{};  // [expected][found]

@@ -12,6 +12,7 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/stats_plugin.h"
 #include "scoring/score.h"
+#include "tests/support/english.h"
 
 namespace velmora::testing {
 namespace {
@@ -63,10 +64,10 @@ TEST(ScoreAgreement, VelmoraAndThePlugInGiveTheSameSummary) {
   EXPECT_EQ(report.score, pluginScore);
   EXPECT_GT(report.score, 0);
   ASSERT_EQ(report.refused.size(), 4u);  // the three above, and the same QSO twice
-  EXPECT_EQ(report.refused[0].what, "no contest mode (RTTY)");
-  EXPECT_EQ(report.refused[1].what, "no exchange received or sent");
-  EXPECT_EQ(report.refused[2].what, "a Russian station whose callsign names no region");
-  EXPECT_EQ(report.refused[3].what, "the same QSO twice");
+  EXPECT_EQ(testing::EnglishNote(report.refused[0]), "no contest mode (RTTY)");
+  EXPECT_EQ(testing::EnglishNote(report.refused[1]), "no exchange received or sent");
+  EXPECT_EQ(testing::EnglishNote(report.refused[2]), "a Russian station whose callsign names no region");
+  EXPECT_EQ(testing::EnglishNote(report.refused[3]), "the same QSO twice");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "contest/cabrillo.h"
 #include "scoring/cabrillo3.h"
 #include "reports/score_output.h"
+#include "tests/support/english.h"
 
 namespace velmora {
 namespace {
@@ -43,8 +44,8 @@ TEST_F(ScoreChecks, RoundRepeatsAreOnOneDateAndLeaveTheScoreWithoutThem) {
   EXPECT_EQ(report.call, "UA3XYZ");
   EXPECT_EQ(report.counted, 5u);
   ASSERT_EQ(report.repeats.size(), 1u);
-  EXPECT_EQ(report.repeats[0].first, "record 1");
-  EXPECT_EQ(report.repeats[0].second, "record 2");
+  EXPECT_EQ(testing::EnglishWhere(report.repeats[0].first), "record 1");
+  EXPECT_EQ(testing::EnglishWhere(report.repeats[0].second), "record 2");
   EXPECT_EQ(report.repeats[0].time, "2012-03-05 1229");
   // 5 QSOs: 4 CW (8 points) + 1 SSB, MA + UA + DL on 80: 9 × 3 = 27; without
   // the repeat 7 × 3 = 21.
@@ -65,14 +66,14 @@ TEST_F(ScoreChecks, QsosWorthASecondLook) {
                                        Qso("UA3DDD", "20m", "CW", "20120305", "0903", "020"),
                                    options);
   ASSERT_EQ(report.outsidePeriod.size(), 1u);
-  EXPECT_EQ(report.outsidePeriod[0].where, "record 1");
-  EXPECT_EQ(report.outsidePeriod[0].what, "at 2012-03-05 0759");
+  EXPECT_EQ(testing::EnglishWhere(report.outsidePeriod[0].where), "record 1");
+  EXPECT_EQ(testing::EnglishNote(report.outsidePeriod[0]), "at 2012-03-05 0759");
   ASSERT_EQ(report.invalidExchanges.size(), 1u);
   EXPECT_EQ(report.invalidExchanges[0].call, "DL1ABC");
   ASSERT_EQ(report.unlikeCallsigns.size(), 1u);
   EXPECT_EQ(report.unlikeCallsigns[0].call, "12345");
   ASSERT_EQ(report.regionNotes.size(), 1u);
-  EXPECT_EQ(report.regionNotes[0].what, "signs from UA9, the call alone is UA; counted as UA9, region MA");
+  EXPECT_EQ(testing::EnglishNote(report.regionNotes[0]), "signs from UA9, the call alone is UA; counted as UA9, region MA");
   ASSERT_EQ(report.notInSuperCheck.size(), 2u);
   EXPECT_EQ(report.notInSuperCheck[0].call, "12345");
   EXPECT_EQ(report.notInSuperCheck[1].call, "UA3DDD");

@@ -8,7 +8,7 @@ file(WRITE ${WORK}/empty.log "")
 file(WRITE ${WORK}/notes.txt "Dear committee,\nplease find my log attached.\n")
 file(WRITE ${WORK}/unended.adi "Export\n<EOH>\nCALL:6>UA3ABC BAND:3>80m MODE:2>CW QSO_DATE:8>20120305 TIME_ON:4>1200\nCALL:6>UA3ABD BAND:3>80m MODE:2>CW QSO_DATE:8>20120305 TIME_ON:4>1201\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${WORK}/log.zip --format=zip ${LOG} WORKING_DIRECTORY ${WORK})
-foreach(case "empty.log|empty file" "notes.txt|no ADIF record and no Cabrillo QSO line"
+foreach(case "empty.log|the file is empty" "notes.txt|no ADIF record and no Cabrillo QSO line"
              "unended.adi|2 QSO records begin but none ends with <EOR>" "log.zip|a zip archive")
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 name)
