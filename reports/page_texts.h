@@ -102,6 +102,7 @@ struct PageTexts {
   const char* notChecked;
   const char* entrantTitle;  // {1} the call
   const char* allResults;
+  const char* resultsCsv, *resultsJson;  // the links to the results' files
   const char* clockAhead;   // {1} minutes
   const char* clockBehind;  // {1} minutes
   const char* penalties;

@@ -33,21 +33,26 @@ std::string Link(const std::string& href, const std::string& text) {
 }
 
 std::string CategoryTable(const std::vector<const CheckedLog*>& logs, const PageTexts& texts) {
-  std::string html = "<div class=\"scroll\"><table class=\"sortable results\">\n<thead><tr>";
+  std::string html = "<div class=\"scroll\"><table class=\"sortable results stack\">\n<thead><tr>";
   html += "<th class=\"n\">" + EscapeHtml(texts.place) + "</th><th>" + EscapeHtml(texts.call) + "</th>";
   for (const char* column : {texts.claimedQsos, texts.claimedScore, texts.checkedQsos, texts.checkedScore,
                              texts.changePercent, texts.errorPercent}) {
     html += "<th class=\"n\">" + EscapeHtml(column) + "</th>";
   }
   html += "</tr></thead>\n<tbody>\n";
+  std::string rows;
   int place = 0;
   for (const CheckedLog* log : logs) {
-    html += "<tr>" + NumberCell(++place) + "<td>" + Link(EntrantPageName(*log), log->call) + "</td>" +
+    rows += "<tr>" + NumberCell(++place) + "<td>" + Link(EntrantPageName(*log), log->call) + "</td>" +
             NumberCell(log->claimed.summary.total.qsos) + NumberCell(log->claimed.score) +
             NumberCell(log->checkedQsos) + NumberCell(log->checkedScore) +
             NumberCell(ChangePercentText(log->claimed.score, log->checkedScore)) + NumberCell(ErrorPercentText(*log)) +
             "</tr>\n";
   }
+  // On a phone each entrant's row stacks, every figure with its name.
+  html += LabelledRows({texts.place, texts.call, texts.claimedQsos, texts.claimedScore, texts.checkedQsos,
+                        texts.checkedScore, texts.changePercent, texts.errorPercent},
+                       rows);
   return html + "</tbody></table></div>\n";
 }
 
@@ -105,9 +110,10 @@ std::string FlaggedSection(const CheckResult& result, std::size_t index, const P
   }
   std::string html = SectionStart(texts.flaggedQsos);
   if (rows.empty()) return html + "<p>" + EscapeHtml(texts.noFlaggedQsos) + "</p>\n</section>\n";
-  html += "<div class=\"scroll\"><table class=\"sortable\" id=\"flagged\">\n" +
-          HeadRow({std::string(texts.yourLine) + " / " + texts.partnersLine, texts.outcome, texts.what});
-  return html + rows + "</tbody></table></div>\n</section>\n";
+  const std::string lines = std::string(texts.yourLine) + " / " + texts.partnersLine;
+  html += "<div class=\"scroll\"><table class=\"sortable stack\" id=\"flagged\">\n" +
+          HeadRow({lines, texts.outcome, texts.what}) + LabelledRows({lines, texts.outcome, texts.what}, rows);
+  return html + "</tbody></table></div>\n</section>\n";
 }
 
 }  // namespace
@@ -121,6 +127,8 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   std::string page = PageStart(texts.resultsTitle, texts);
   page += "<p class=\"note\">" + EscapeHtml(RulesText(result.options, texts)) + " " + EscapeHtml(texts.sortHint) +
           "</p>\n";
+  page += "<p id=\"downloads\"><a href=\"results.csv\">" + EscapeHtml(texts.resultsCsv) +
+          "</a> &middot; <a href=\"results.json\">" + EscapeHtml(texts.resultsJson) + "</a></p>\n";
   const auto nameOf = [](const std::string& category) { return category.empty() ? std::string("-") : category; };
   if (categories.size() > 1) {
     // One line of links to the categories' tables.

@@ -28,7 +28,8 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
          LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <a href=\"/desk/runs" +
          LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <a href=\"/desk/late" +
          LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <a href=\"/desk/mail" +
-         LanguageQuery(language) + "\" id=\"mail\">" + EscapeHtml(words.mail) + "</a> · <span id=\"member\">" +
+         LanguageQuery(language) + "\" id=\"mail\">" + EscapeHtml(words.mail) + "</a> · <a href=\"/desk/members" +
+         LanguageQuery(language) + "\" id=\"members-link\">" + EscapeHtml(words.members) + "</a> · <span id=\"member\">" +
          EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
@@ -183,6 +184,24 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
           LabelledRows({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""},
                        rows);
   page += "</tbody></table>\n";
+  return page + RobotPageEnd(language);
+}
+
+std::string MembersPage(const std::vector<std::string>& members, const std::vector<MemberEvent>& events,
+                        const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  std::string page = RobotPageStart(words.membersTitle, language, "/desk/members") + DeskBar(session, language);
+  page += Paragraph(words.membersIntro);
+  page += "<ul id=\"members\">\n";
+  for (const std::string& member : members) page += "<li>" + EscapeHtml(member) + "</li>\n";
+  page += "</ul>\n" + SectionStart(words.signIns);
+  std::string rows;
+  for (const MemberEvent& event : events) {
+    rows += "<tr>" + Cell(event.atUtc) + Cell(event.member) + Cell(EventWords(event.event, language)) +
+            Cell(event.address) + "</tr>\n";
+  }
+  page += "<table class=\"stack\" id=\"sign-ins\">\n" + HeadRow({words.when, words.who, words.what, words.address}) +
+          LabelledRows({words.when, words.who, words.what, words.address}, rows) + "</tbody></table>\n</section>\n";
   return page + RobotPageEnd(language);
 }
 

@@ -48,6 +48,10 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
 std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
                      PageLanguage language, std::string_view done = "");
 
+// The members, and the trail of their accounts and sign-ins, newest first.
+std::string MembersPage(const std::vector<std::string>& members, const std::vector<MemberEvent>& events,
+                        const DeskSession& session, PageLanguage language);
+
 // The form that takes a late log for the committee.
 std::string LatePage(const DeskSession& session, PageLanguage language);
 

@@ -119,8 +119,12 @@ Answer DeskSite::SignIn(const DeskRequest& request, std::string_view name, std::
   const bool matches = PasswordMatches(hash ? *hash : dummyHash_, password) && hash.has_value();
   if (!matches) {
     limiter_.Failed(request.clientAddress, now);
+    // An unknown name may be a password typed in the wrong field: not kept.
+    members_.Note({Second(site_.Now()), hash ? std::string(name) : std::string("?"), "sign-in refused",
+                   request.clientAddress});
     return {401, kHtml, SignInPage(words.wrongPassword, language), "", {}};
   }
+  members_.Note({Second(site_.Now()), std::string(name), "signed in", request.clientAddress});
   limiter_.Succeeded(request.clientAddress);
   const std::string token = RandomToken();
   const DateTime expires = HoursLater(site_.Now(), kSessionHours);
@@ -137,6 +141,7 @@ Answer DeskSite::SignOut(const DeskRequest& request, std::string_view csrfToken,
   DeskSession session;
   if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
   members_.EndSession(Sha256Hex(request.sessionToken));
+  members_.Note({Second(site_.Now()), session.member, "signed out", request.clientAddress});
   Answer out = SeeOther("/desk/sign-in" + LanguageQuery(language));
   out.headers.emplace_back("Set-Cookie", std::string(kSessionCookie) +
                                              "=; Path=/desk; Max-Age=0; HttpOnly; SameSite=Strict" +
@@ -247,7 +252,11 @@ Answer DeskSite::CheckNow(const DeskRequest& request, std::string_view csrfToken
 Answer DeskSite::RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
                          PageLanguage language) const {
   if (!SessionOf(request)) return NotSignedIn(language);
-  const std::optional<std::string> bytes = runs_.File(std::string(runId), std::string(name));
+  std::optional<std::string> bytes;
+  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
+    bytes = runs_.File(std::string(runId), std::string(TextsOf(language).languageCode) + "/" + std::string(name));
+  }
+  if (!bytes) bytes = runs_.File(std::string(runId), std::string(name));
   if (!bytes) return site_.NotFound(Reply::kPage, language);
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }
@@ -309,6 +318,13 @@ Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view mailId, 
   return SeeOther("/desk/mail" + LanguageQuery(language) + "&done=send-again");
 }
 
+Answer DeskSite::Members(const DeskRequest& request, PageLanguage language) const {
+  const std::optional<DeskSession> session = SessionOf(request);
+  if (!session) return NotSignedIn(language);
+  return {200, kHtml, MembersPage(members_.Members(), members_.Events(kMemberEventsShown), *session, language), "",
+          {}};
+}
+
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
   if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName));
   const std::optional<std::string> run = runs_.PublishedRun();
@@ -323,6 +339,7 @@ Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
   }
   if (!bytes) bytes = runs_.File(*run, std::string(name));
   if (!bytes) return site_.NotFound(Reply::kPage, language);
+  if (name.ends_with(".html")) return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language), "", {}};
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }
 

@@ -42,6 +42,8 @@ struct DeskChangeForm {
 
 inline constexpr const char* kSessionCookie = "velmora_desk";
 inline constexpr int kSessionHours = 12;
+// Lines of the trail of sign-ins the members page shows, the newest first.
+inline constexpr std::size_t kMemberEventsShown = 200;
 
 class DeskSite {
  public:
@@ -86,6 +88,9 @@ class DeskSite {
   Answer Mail(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
   Answer SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
                    PageLanguage language) const;
+
+  // The committee's members and the trail of their accounts and sign-ins.
+  Answer Members(const DeskRequest& request, PageLanguage language) const;
 
   // The published run's files, for everyone: "" is its results page.
   Answer Published(std::string_view name, PageLanguage language) const;

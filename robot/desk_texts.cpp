@@ -132,6 +132,17 @@ constexpr DeskTexts kEnglish = {
     .runOptions = "period {1} to {2} UTC, window {3} min, penalty {4}, clock {5} min, DG as {6}",
     .openEnd = "open",
     .notCheckedList = "logs not checked",
+    .members = "Members",
+    .membersTitle = "VELMORA: the committee's members",
+    .membersIntro = "Members are added, removed and given a new password on the robot's machine: velmora serve "
+                    "add-member, remove-member and set-password. Below, every such change and every sign-in.",
+    .signIns = "Accounts and sign-ins",
+    .eventAdded = "added",
+    .eventRemoved = "removed",
+    .eventPasswordSet = "new password set",
+    .eventSignedIn = "signed in",
+    .eventRefused = "sign-in refused",
+    .eventSignedOut = "signed out",
 };
 
 constexpr DeskTexts kRussian = {
@@ -263,6 +274,17 @@ constexpr DeskTexts kRussian = {
     .runOptions = "период с {1} по {2} UTC, окно {3} мин, штраф {4}, часы {5} мин, DG как {6}",
     .openEnd = "открыт",
     .notCheckedList = "непроверенные отчёты",
+    .members = "Члены коллегии",
+    .membersTitle = "VELMORA: члены судейской коллегии",
+    .membersIntro = "Членов коллегии добавляют, удаляют и меняют им пароль на машине робота: velmora serve "
+                    "add-member, remove-member и set-password. Ниже каждое такое изменение и каждый вход.",
+    .signIns = "Учётные записи и входы",
+    .eventAdded = "добавлен",
+    .eventRemoved = "удалён",
+    .eventPasswordSet = "задан новый пароль",
+    .eventSignedIn = "вошёл",
+    .eventRefused = "вход отклонён",
+    .eventSignedOut = "вышел",
 };
 
 }  // namespace
@@ -297,6 +319,18 @@ std::string ChangeWords(const std::string& change, PageLanguage language) {
     if (change == stored) return shown;
   }
   return change;
+}
+
+std::string EventWords(const std::string& event, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const std::pair<std::string_view, const char*> stored[] = {
+      {"added", words.eventAdded},         {"removed", words.eventRemoved}, {"password set", words.eventPasswordSet},
+      {"signed in", words.eventSignedIn},  {"sign-in refused", words.eventRefused},
+      {"signed out", words.eventSignedOut}};
+  for (const auto& [key, shown] : stored) {
+    if (event == key) return shown;
+  }
+  return event;
 }
 
 std::string ReasonWords(const std::string& reason, PageLanguage language) {

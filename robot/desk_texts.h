@@ -64,6 +64,9 @@ struct DeskTexts {
   const char* runOptions;
   const char* openEnd;          // a period's side left open
   const char* notCheckedList;   // the link to the logs a run left out
+  // The members and the trail of sign-ins.
+  const char* members, *membersTitle, *membersIntro, *signIns;
+  const char* eventAdded, *eventRemoved, *eventPasswordSet, *eventSignedIn, *eventRefused, *eventSignedOut;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);
@@ -71,6 +74,8 @@ const DeskTexts& DeskTextsOf(PageLanguage language);
 // A trail record's change, stored as the desk wrote it ("category A-CW ->
 // A-MIX", "withdrawn", ...), in `language`; unknown texts as they are.
 std::string ChangeWords(const std::string& change, PageLanguage language);
+// A line of the trail of sign-ins, stored as "signed in" and the like, in `language`.
+std::string EventWords(const std::string& event, PageLanguage language);
 // A late log's reason, stored as "late log, version N: why", in `language`.
 std::string ReasonWords(const std::string& reason, PageLanguage language);
 // A run's options, stored as "period=A..B;window=3;penalty=3;clock=2;dg=BPSK31",

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "robot/entry_store.h"
 
@@ -22,6 +23,14 @@ struct DeskSession {
   std::string csrfToken;
 };
 
+// One line of the trail of the committee's accounts and sign-ins.
+struct MemberEvent {
+  std::string atUtc;
+  std::string member;   // as typed, for a sign-in refused
+  std::string event;    // "added", "removed", "password set", "signed in", "sign-in refused", "signed out"
+  std::string address;  // whence a sign-in came; "" for a task on the machine
+};
+
 class MemberStore {
  public:
   // Connects and creates or migrates the schema, as EntryStore::Open does.
@@ -30,6 +39,15 @@ class MemberStore {
 
   // False when `name` is taken: a member is never replaced.
   virtual bool AddMember(const std::string& name, const std::string& passwordHash, const std::string& nowUtc) = 0;
+  // False when there is no such member. Either ends the member's sessions,
+  // and each goes into the trail.
+  virtual bool RemoveMember(const std::string& name, const std::string& nowUtc) = 0;
+  virtual bool SetPassword(const std::string& name, const std::string& passwordHash, const std::string& nowUtc) = 0;
+  // Every member's name, in order.
+  virtual std::vector<std::string> Members() = 0;
+  // The trail of accounts and sign-ins: one more line, and the newest `count` lines, newest first.
+  virtual void Note(const MemberEvent& event) = 0;
+  virtual std::vector<MemberEvent> Events(std::size_t count) = 0;
   virtual std::optional<std::string> PasswordHashOf(const std::string& name) = 0;
 
   // Sessions by the SHA-256 of their token; times as "2026-12-13 10:41:07",

@@ -357,6 +357,39 @@ std::string ReceivedPage(const std::vector<StoredEntry>& latest, PageLanguage la
   return page + RobotPageEnd(language);
 }
 
+std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language) {
+  const RobotTexts& words = RobotTextsOf(language);
+  const std::string query = LanguageQuery(language);
+  std::string page;
+  page.reserve(bytes.size() + bytes.size() / 20 + 512);
+  // Each relative link to another page of the results keeps the language.
+  constexpr std::string_view kHref = "href=\"";
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t href = bytes.find(kHref, at);
+    if (href == std::string_view::npos) {
+      page.append(bytes.substr(at));
+      break;
+    }
+    const std::size_t start = href + kHref.size(), end = bytes.find('"', start);
+    if (end == std::string_view::npos) {
+      page.append(bytes.substr(at));
+      break;
+    }
+    const std::string_view target = bytes.substr(start, end - start);
+    page.append(bytes.substr(at, end - at));
+    if (target.ends_with(".html") && target.find_first_of(":/?#") == std::string_view::npos) page += query;
+    at = end;
+  }
+  const std::string nav = "<nav class=\"top\" style=\"display:flex;gap:1rem;flex-wrap:wrap;margin:0.25rem 0\"><a href=\"/" +
+                          query + "\">" + EscapeHtml(words.backToForm) + "</a><a href=\"/received" + query + "\">" +
+                          EscapeHtml(words.logsReceived) + "</a><a id=\"language\" hreflang=\"" +
+                          words.otherLanguageCode + "\" href=\"/results/" + EscapeHtml(UrlPathOf(name)) + "?lang=" +
+                          words.otherLanguageCode + "\">" + EscapeHtml(words.otherLanguage) + "</a></nav>\n";
+  const std::size_t main = page.find("<main>\n");
+  if (main != std::string::npos) page.insert(main + 7, nav);
+  return page;
+}
+
 std::string MessagePage(std::string_view title, std::string_view message, PageLanguage language) {
   return RobotPageStart(title, language, "/") + Paragraph(message, " id=\"message\"") + RobotPageEnd(language);
 }

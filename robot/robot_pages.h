@@ -76,6 +76,12 @@ std::string ReceiptPage(const StoredEntry& entry, const std::vector<StoredEntry>
 
 std::string ReceivedPage(const std::vector<StoredEntry>& latest, PageLanguage language, bool resultsPublished = false);
 
+// A published results page (`bytes`, as the check wrote it) as the robot
+// serves it at /results/NAME: with the way back to the form and the logs
+// received, the switch to the other language, and its links to the other
+// results pages keeping the page's language.
+std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language);
+
 // A refused request: its title and what to do, escaped here.
 std::string MessagePage(std::string_view title, std::string_view message, PageLanguage language);
 

@@ -565,6 +565,9 @@ void ServerState::DeskRoutes() {
     return desk->AcceptLate(DeskRequestOf(call.request), SubmissionOf(call.form), call.form.Value("as"),
                             call.form.Value("reason"), call.form.Value("csrf"), call.language);
   });
+  Add("GET", "/desk/members", [this](const RouteCall& call) {
+    return desk->Members(DeskRequestOf(call.request), call.language);
+  });
   Add("GET", "/desk/mail", [this](const RouteCall& call) {
     return desk->Mail(DeskRequestOf(call.request), call.language, call.Query("done"));
   });

@@ -151,6 +151,15 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " language TEXT NOT NULL,"
         " form TEXT NOT NULL)",
         "CREATE INDEX held_uploads_until ON held_uploads (held_until_utc)",
+        // The trail of the committee's accounts and sign-ins: who was added,
+        // removed or given a new password, who signed in from where, and
+        // every sign-in refused. Never updated or deleted.
+        "CREATE TABLE member_events ("
+        " position INTEGER PRIMARY KEY,"
+        " at_utc TEXT NOT NULL,"
+        " member TEXT NOT NULL,"
+        " event TEXT NOT NULL,"
+        " address TEXT NOT NULL)",
     },
 };
 

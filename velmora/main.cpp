@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
   serveApp->add_option("--public-url", serve.publicUrl,
                        "the robot's address for entrants, like https://robot.velmora.example, for the link in a "
                        "mailed receipt");
+  serveApp->add_option("--contact", serve.contact,
+                       "the committee's e-mail address, shown to entrants once submissions close");
   serveApp->add_option("--trusted-proxy", serve.trustedProxies,
                        "the address of a reverse proxy in front (127.0.0.1 for nginx on this machine) whose "
                        "X-Forwarded-For and X-Forwarded-Proto are believed; may be given more than once; "
@@ -189,11 +191,19 @@ int main(int argc, char** argv) {
   restoreApp->add_option("file", serve.file, "the backup file")->required();
   restoreApp->fallthrough();
   CLI::App* addMemberApp = serveApp->add_subcommand(
-      "add-member", "adds a committee member, who signs in to the desk at /desk/sign-in; the password is typed "
-                    "twice without being shown, or read as one line from standard input");
-  addMemberApp->add_option("name", serve.member, "the member's name: letters, digits, dots, hyphens, underscores")
-      ->required();
+      "add-member", "adds a committee member, who signs in to the desk at /desk/sign-in; the password (10 to 1000 "
+                    "characters) is typed twice without being shown, or read as one line from standard input");
+  const char* memberName = "the member's name: 1 to 64 Latin letters, digits, dots, hyphens or underscores";
+  addMemberApp->add_option("name", serve.member, memberName)->required();
   addMemberApp->fallthrough();
+  CLI::App* setPasswordApp = serveApp->add_subcommand(
+      "set-password", "gives a member a new password, read as add-member reads it, and ends their sessions");
+  setPasswordApp->add_option("name", serve.member, memberName)->required();
+  setPasswordApp->fallthrough();
+  CLI::App* removeMemberApp =
+      serveApp->add_subcommand("remove-member", "removes a member and ends their sessions; their changes stay in the trail");
+  removeMemberApp->add_option("name", serve.member, memberName)->required();
+  removeMemberApp->fallthrough();
   CLI::App* exportApp = serveApp->add_subcommand(
       "export", "writes every current entry into FOLDER (new or empty) for velmora check: each call's latest "
                 "version as its Cabrillo entry with the committee's category in logs/, check logs in check-logs/, "
@@ -223,10 +233,10 @@ int main(int argc, char** argv) {
       if (backupApp->parsed()) serve.action = ServeAction::kBackup;
       if (restoreApp->parsed()) serve.action = ServeAction::kRestore;
       if (exportApp->parsed()) serve.action = ServeAction::kExport;
-      if (addMemberApp->parsed()) {
-        serve.action = ServeAction::kAddMember;
-        serve.readPassword = ReadNewPassword;
-      }
+      if (addMemberApp->parsed()) serve.action = ServeAction::kAddMember;
+      if (setPasswordApp->parsed()) serve.action = ServeAction::kSetPassword;
+      if (removeMemberApp->parsed()) serve.action = ServeAction::kRemoveMember;
+      serve.readPassword = [](std::string* problem) { return ReadNewPassword(problem, PasswordProblem); };
       return RunServe(serve, context);
     }
 #endif

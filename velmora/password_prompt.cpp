@@ -40,7 +40,7 @@ std::optional<std::string> Line(const char* prompt, bool terminal) {
 
 }  // namespace
 
-std::optional<std::string> ReadNewPassword(std::string* problem) {
+std::optional<std::string> ReadNewPassword(std::string* problem, PasswordCheck problemOf) {
   const bool terminal = ::isatty(STDIN_FILENO) == 1;
   if (!terminal) {
     std::optional<std::string> password = Line("", false);
@@ -49,6 +49,12 @@ std::optional<std::string> ReadNewPassword(std::string* problem) {
   }
   HiddenInput hidden;
   const std::optional<std::string> first = Line("Password: ", true);
+  if (first && problemOf != nullptr) {
+    if (std::optional<std::string> refused = problemOf(*first)) {
+      *problem = std::move(*refused);
+      return std::nullopt;
+    }
+  }
   const std::optional<std::string> second = first ? Line("Password again: ", true) : std::nullopt;
   if (!first || !second) {
     *problem = "the input ended before the password was typed twice";

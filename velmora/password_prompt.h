@@ -9,7 +9,9 @@
 namespace velmora {
 
 // The password, or nothing with *problem saying why (the two differ, the
-// input ended).
-std::optional<std::string> ReadNewPassword(std::string* problem);
+// input ended, or `problemOf` refused the first one typed, before it is
+// asked for again).
+using PasswordCheck = std::optional<std::string> (*)(const std::string& password);
+std::optional<std::string> ReadNewPassword(std::string* problem, PasswordCheck problemOf);
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "robot/desk_site.h"
 #include "robot/entry_export.h"
 #include "robot/entry_store.h"
+#include "robot/held_upload_store.h"
 #include "robot/mail_address.h"
 #include "robot/mail_store.h"
 #include "robot/mail_transport.h"
@@ -138,10 +139,10 @@ bool IsMemberName(const std::string& name) {
   return true;
 }
 
-constexpr std::size_t kShortestPassword = 10;
-
-// `velmora serve add-member NAME`: a committee account.
-int RunAddMember(const ServeCommand& command, CommandContext& context) {
+// `velmora serve add-member NAME`, `set-password NAME` and `remove-member
+// NAME`: the committee's accounts, each change in the trail of sign-ins.
+int RunMemberTask(const ServeCommand& command, CommandContext& context) {
+  const char* nothing = command.action == ServeAction::kAddMember ? "no member was added" : "nothing was changed";
   if (!IsMemberName(command.member)) {
     context.err << "velmora: a member's name is 1 to 64 letters, digits, dots, hyphens or underscores, not \""
                 << command.member << "\"\n";
@@ -150,28 +151,47 @@ int RunAddMember(const ServeCommand& command, CommandContext& context) {
   int code = kUsage;
   const std::string database = ExistingDatabaseOf(command, context, &code);
   if (database.empty()) return code;
-  std::string problem = "no way to read a password";
-  const std::optional<std::string> password = command.readPassword ? command.readPassword(&problem) : std::nullopt;
-  if (!password) {
-    context.err << "velmora: " << problem << "; no member was added\n";
-    return kUsage;
-  }
-  if (password->size() < kShortestPassword || password->size() > 1000) {
-    context.err << "velmora: the password must be " << kShortestPassword
-                << " to 1000 characters long; no member was added\n";
-    return kUsage;
-  }
+  const std::string now = context.os.UtcNow().Format("%Y-%m-%d %H:%M:%S");
   try {
     auto members = MemberStore::Open(database, 1);
-    if (!members->AddMember(command.member, HashPassword(*password), context.os.UtcNow().Format("%Y-%m-%d %H:%M:%S"))) {
-      context.err << "velmora: the member " << command.member << " exists already; nothing was changed\n";
+    const bool exists = members->PasswordHashOf(command.member).has_value();
+    // Said before a password is typed for nothing.
+    if (command.action == ServeAction::kAddMember && exists) {
+      context.err << "velmora: the member " << command.member << " exists already; " << nothing << "\n";
       return kUsage;
+    }
+    if (command.action != ServeAction::kAddMember && !exists) {
+      context.err << "velmora: there is no member " << command.member << "; " << nothing << "\n";
+      return kUsage;
+    }
+    if (command.action == ServeAction::kRemoveMember) {
+      members->RemoveMember(command.member, now);
+      context.out << "velmora serve: member " << command.member << " removed, and signed out" << std::endl;
+      return kScored;
+    }
+    std::string problem = "no way to read a password";
+    const std::optional<std::string> password = command.readPassword ? command.readPassword(&problem) : std::nullopt;
+    if (!password) {
+      context.err << "velmora: " << problem << "; " << nothing << "\n";
+      return kUsage;
+    }
+    if (const std::optional<std::string> refused = PasswordProblem(*password)) {
+      context.err << "velmora: " << *refused << "; " << nothing << "\n";
+      return kUsage;
+    }
+    if (command.action == ServeAction::kAddMember) {
+      members->AddMember(command.member, HashPassword(*password), now);
+      context.out << "velmora serve: member " << command.member << " added; they sign in at /desk/sign-in"
+                  << std::endl;
+    } else {
+      members->SetPassword(command.member, HashPassword(*password), now);
+      context.out << "velmora serve: a new password for " << command.member << "; their sessions are ended"
+                  << std::endl;
     }
   } catch (const std::exception& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
   }
-  context.out << "velmora serve: member " << command.member << " added; they sign in at /desk/sign-in" << std::endl;
   return kScored;
 }
 
@@ -224,8 +244,20 @@ bool CheckMailOptions(const ServeCommand& command, CommandContext& context) {
 
 }  // namespace
 
+std::optional<std::string> PasswordProblem(const std::string& password) {
+  constexpr std::size_t kShortest = 10, kLongest = 1000;
+  if (password.size() < kShortest || password.size() > kLongest) {
+    return "the password must be " + std::to_string(kShortest) + " to " + std::to_string(kLongest) +
+           " characters long";
+  }
+  return std::nullopt;
+}
+
 int RunServe(const ServeCommand& command, CommandContext& context) {
-  if (command.action == ServeAction::kAddMember) return RunAddMember(command, context);
+  if (command.action == ServeAction::kAddMember || command.action == ServeAction::kSetPassword ||
+      command.action == ServeAction::kRemoveMember) {
+    return RunMemberTask(command, context);
+  }
   if (command.action == ServeAction::kExport) return RunExport(command, context);
   if (command.action != ServeAction::kServe) return RunBackupOrRestore(command, context);
   if (command.start.empty() || command.end.empty() || command.deadline.empty()) {
@@ -248,6 +280,11 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   settings.digitalMode = command.dgMode;
   settings.createdBy = std::string("velmora ") + VELMORA_VERSION;
   if (!CheckMailOptions(command, context)) return kUsage;
+  if (!command.contact.empty() && !IsMailAddress(command.contact)) {
+    context.err << "velmora: --contact \"" << command.contact
+                << "\" is not an e-mail address like committee@velmora.example\n";
+    return kUsage;
+  }
   settings.mailReceipts = !command.smtpUrl.empty();
   std::string host;
   int port = 0;
@@ -283,6 +320,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   std::unique_ptr<RulingStore> rulings;
   std::unique_ptr<RunStore> runs;
   std::unique_ptr<MailStore> mails;
+  std::unique_ptr<HeldUploadStore> held;
   bool made = false;
   try {
     made = !(postgres || std::filesystem::is_regular_file(database)) || !HoldsRobotDatabase(database);
@@ -292,6 +330,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     rulings = RulingStore::Open(database, 2);
     runs = RunStore::Open(database, 2);
     mails = MailStore::Open(database, 2);
+    held = HeldUploadStore::Open(database, 2);
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
@@ -322,8 +361,10 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     settings.mailQueued = [&mailer] { mailer->Wake(); };
   }
 
+  settings.contact = command.contact;
+  settings.resultsPublished = [&runs] { return runs->PublishedRun().has_value(); };
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
-                 [&os = context.os] { return os.UtcNow(); });
+                 [&os = context.os] { return os.UtcNow(); }, held.get());
   SignInLimiter limiter;
   CheckOptions checkOptions;
   checkOptions.period = settings.period;

@@ -18,6 +18,8 @@ enum class ServeAction {
   kBackup,   // the SQLite database into `file`
   kRestore,  // `file` back as the SQLite database
   kAddMember,  // a committee member `member`, the password from readPassword
+  kSetPassword,   // a new password for `member`, from readPassword
+  kRemoveMember,  // `member` no longer
   kExport,     // every current entry as files into the folder `file`
 };
 
@@ -46,7 +48,12 @@ struct ServeCommand {
   // The reverse proxies (nginx on this machine: 127.0.0.1) whose
   // X-Forwarded-For and X-Forwarded-Proto are believed; nobody's when empty.
   std::vector<std::string> trustedProxies;
+  // The committee's address for entrants, shown once submissions close.
+  std::string contact;
 };
+
+// What a member's password must be; the reason it is not, or nothing.
+std::optional<std::string> PasswordProblem(const std::string& password);
 
 // Serves until SIGINT or SIGTERM (or backs up, or restores, and returns). Prints "velmora serve: listening on
 // http://HOST:PORT/" as the first line of context.out once it takes

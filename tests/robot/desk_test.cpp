@@ -24,6 +24,7 @@
 #include "robot/mail_store.h"
 #include "robot/member_store.h"
 #include "robot/password.h"
+#include "robot/robot_pages.h"
 #include "robot/robot_server.h"
 #include "robot/ruling_store.h"
 #include "robot/robot_site.h"
@@ -233,7 +234,7 @@ TEST_P(DeskServerTest, NoCommitteePageOrActionWithoutASessionAndItsToken) {
   ASSERT_EQ(csrf.size(), 64u);
   const std::string code = stored_.receiptCode;
   const std::vector<std::string> pages = {"/desk", "/desk?q=RA1", "/desk/entry/RA1AA", "/desk/original/" + code,
-                                          "/desk/cabrillo/" + code, "/desk/runs",  "/desk/mail"};
+                                          "/desk/cabrillo/" + code, "/desk/runs",  "/desk/mail", "/desk/members"};
   const std::string made = std::string(64, 'a');
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
@@ -343,6 +344,12 @@ TEST_P(DeskServerTest, SignInsAreLimitedPerAddress) {
   EXPECT_FALSE(shut->has_header("Set-Cookie"));
   EXPECT_TRUE(Has(shut->body, "Too many failed sign-ins"));
   EXPECT_EQ(std::stoi(shut->get_header_value("Retry-After")), SignInLimiter::kWindowSeconds);
+  // Each refused sign-in is in the trail, with the address the proxy gave.
+  std::size_t refused = 0;
+  for (const MemberEvent& event : members_->Events(50)) {
+    if (event.event == "sign-in refused" && event.address == "192.0.2.50") ++refused;
+  }
+  EXPECT_EQ(refused, static_cast<std::size_t>(SignInLimiter::kFailures));
   // The proxy's last address is the client: another one may still sign in.
   EXPECT_EQ(SignIn("the committee's secret", {{"X-Forwarded-For", "203.0.113.9, 192.0.2.51"}})->status, 303);
   now_ = now_.load() + (SignInLimiter::kWindowSeconds + 1) / 86400.0;
@@ -591,7 +598,14 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const httplib::Result published = client_->Get("/results/index.html");
   ASSERT_TRUE(published);
   EXPECT_EQ(published->status, 200);
-  EXPECT_EQ(published->body, page);
+  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish));
+  EXPECT_TRUE(Has(published->body, "href=\"/?lang=en\"")) << "the way back to the form";
+  EXPECT_TRUE(Has(published->body, "href=\"results.csv\"")) << "the results' files";
+  // The results follow the visitor's language, whatever the desk's was at "check now".
+  const std::string russian = client_->Get("/results/index.html?lang=ru")->body;
+  EXPECT_TRUE(Has(russian, "<h1>VELMORA: результаты</h1>")) << russian.substr(0, 300);
+  EXPECT_TRUE(Has(russian, ".html?lang=ru\"")) << "its links keep the language";
+  EXPECT_TRUE(Has(client_->Get("/results/index.html", {{"Accept-Language", "ru"}})->body, "VELMORA: результаты"));
   EXPECT_EQ(client_->Get("/results/results.csv")->body, expected);
 
   // A call withdrawn and checked again: the public pages stay as published.

@@ -219,7 +219,7 @@ TEST_P(RobotServerTest, AnUploadGetsAReceiptARetryTheSameOneAndACorrectionTheNex
   EXPECT_FALSE(Has(secondPage, "UA3XYZ.adi"));
   EXPECT_FALSE(Has(Json::parse(second->body).dump(), "UA3XYZ.adi"));
   const httplib::Result list = client_->Get("/received");
-  EXPECT_TRUE(Has(list->body, "<td>UA3XYZ</td>"));
+  EXPECT_TRUE(Has(list->body, ">UA3XYZ</td>"));
 }
 
 TEST_P(RobotServerTest, CheckOnlyStoresNothingAndARefusedLogSaysWhy) {

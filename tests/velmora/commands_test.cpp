@@ -331,6 +331,34 @@ TEST(ServeCommandTest, AddMemberAddsEachMemberOnceAndRefusesWithoutAddingAnythin
   ASSERT_TRUE(members->PasswordHashOf("ivan"));
   EXPECT_TRUE(PasswordMatches(*members->PasswordHashOf("ivan"), "a long enough secret")) << "the first stays";
   EXPECT_EQ(members->PasswordHashOf("olga"), std::nullopt);
+
+  // A new password, and a member removed: each said, each in the trail.
+  auto task = [&](ServeAction action, const std::string& member, std::optional<std::string> password) {
+    FakePlatform disk = ContestDisk();
+    ServeCommand command;
+    command.action = action;
+    command.dataFolder = folder;
+    command.member = member;
+    command.readPassword = [password](std::string*) { return password; };
+    std::ostringstream out, err;
+    CommandContext context{disk, out, err};
+    const int code = RunServe(command, context);
+    return std::pair{code, out.str() + err.str()};
+  };
+  EXPECT_EQ(task(ServeAction::kSetPassword, "olga", "a long enough secret").first, kUsage) << "no such member";
+  EXPECT_EQ(task(ServeAction::kSetPassword, "ivan", "short").first, kUsage);
+  const auto [setCode, setSaid] = task(ServeAction::kSetPassword, "ivan", "the new long secret");
+  EXPECT_EQ(setCode, kScored) << setSaid;
+  EXPECT_TRUE(PasswordMatches(*members->PasswordHashOf("ivan"), "the new long secret"));
+  members->StartSession("token", {"ivan", "csrf"}, "2012-03-01 10:00:00", "2099-01-01 00:00:00");
+  const auto [removeCode, removeSaid] = task(ServeAction::kRemoveMember, "ivan", std::nullopt);
+  EXPECT_EQ(removeCode, kScored) << removeSaid;
+  EXPECT_EQ(members->PasswordHashOf("ivan"), std::nullopt);
+  EXPECT_EQ(members->SessionOf("token", "2012-03-02 10:00:00"), std::nullopt) << "signed out with the account";
+  EXPECT_EQ(task(ServeAction::kRemoveMember, "ivan", std::nullopt).first, kUsage);
+  std::vector<std::string> trail;
+  for (const MemberEvent& event : members->Events(10)) trail.push_back(event.member + " " + event.event);
+  EXPECT_EQ(trail, (std::vector<std::string>{"ivan removed", "ivan password set", "ivan added"}));
 }
 
 }  // namespace
