@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contest/text_encoding.h"
+
 #include "reports/phrase_words.h"
 #include "robot/robot_texts.h"
 
@@ -35,29 +37,66 @@ std::string ReceiptJson(const StoredEntry& entry, const std::vector<StoredEntry>
   return Dump({{"receipt", EntryJson(entry)}, {"versions", all}});
 }
 
-std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt, const MailNote& mail) {
-  Json warnings = Json::array();
-  for (const CheckNote& note : check.warnings) {
-    warnings.push_back({{"where", note.where.number == 0 ? std::string() : WhereWords(note.where, PageLanguage::kEnglish)},
-                        {"counted", note.kind != NoteKind::kNotCounted},
-                        {"what", NoteText(note, PageLanguage::kEnglish)},
-                        {"line", note.line}});
+namespace {
+
+// `text` as a JSON string: what is not UTF-8 becomes U+FFFD, as Dump does.
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::string valid = IsValidUtf8(text) ? std::string() : ToUtf8(text, TextEncoding::kUtf8);
+  if (!valid.empty()) text = valid;
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    } else {
+      out += c;
+    }
   }
+  out += '"';
+}
+
+// The notes, written straight: a log of thousands of them makes an answer
+// of megabytes, which a JSON tree would take several times as long to build.
+std::string NotesJson(const std::vector<CheckNote>& notes) {
+  std::string json = "[";
+  for (const CheckNote& note : notes) {
+    json += json.size() == 1 ? "\n    {\"where\": " : ",\n    {\"where\": ";
+    AppendJsonString(json, note.where.number == 0 ? std::string() : WhereWords(note.where, PageLanguage::kEnglish));
+    json += note.kind != NoteKind::kNotCounted ? ", \"counted\": true, \"what\": " : ", \"counted\": false, \"what\": ";
+    AppendJsonString(json, NoteText(note, PageLanguage::kEnglish));
+    json += ", \"line\": ";
+    AppendJsonString(json, note.line);
+    json += '}';
+  }
+  return json + (notes.empty() ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+std::string CheckJson(const SubmissionCheck& check, const std::optional<StoredEntry>& receipt, const MailNote& mail) {
   Json errors = Json::array();
   for (const SubmissionError& error : check.errors) errors.push_back(RefusalText(error, PageLanguage::kEnglish));
   Json json = {{"accepted", check.Accepted()}, {"stored", receipt.has_value()}, {"errors", errors},
-               {"warnings", warnings},         {"call", check.call},            {"category", check.category},
-               {"format", check.format},       {"qsos", check.qsos},            {"claimedScore", check.claimedScore}};
+               {"call", check.call},           {"category", check.category},    {"format", check.format},
+               {"qsos", check.qsos},           {"claimedScore", check.claimedScore}};
   Json header = Json::array();
   for (const auto& [tag, value] : check.header) header.push_back({{"tag", tag}, {"value", value}});
   json["header"] = header;
   if (receipt) json["receipt"] = EntryJson(*receipt);
   if (mail.queued) json["mailTo"] = mail.given;
   if (!mail.queued && !mail.given.empty()) json["mailRefused"] = mail.given;
-  // The score report is JSON already: spliced in as it is, not parsed and
-  // written again (for a 10,000-QSO log that would double the answer's cost).
+  // The notes and the score report (JSON already) are spliced in as they
+  // are: for a log of thousands of notes, a tree would cost several times
+  // the check itself.
   std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace);
   text.resize(text.size() - 2);  // "\n}", the end of the object
+  text += ",\n  \"warnings\": " + NotesJson(check.warnings);
   text += ",\n  \"report\": ";
   text += check.reportJson.empty() ? std::string("null") : check.reportJson;
   return text + "\n}\n";

@@ -65,9 +65,11 @@ Answer RobotSite::Form(PageLanguage language) const {
   return {200, kHtml, FormPage(state, language), "", {}};
 }
 
-SubmissionCheck RobotSite::Check(const Submission& submission) const {
-  const ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
-                           settings_.digitalMode};
+SubmissionCheck RobotSite::Check(const Submission& submission, Reply reply) const {
+  ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
+                     settings_.digitalMode};
+  rules.reportText = reply == Reply::kPage;
+  rules.reportJson = reply == Reply::kJson;
   return CheckSubmission(submission, rules);
 }
 
@@ -77,7 +79,7 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     const RobotTexts& words = RobotTextsOf(language);
     return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
   }
-  SubmissionCheck check = Check(submission);
+  SubmissionCheck check = Check(submission, reply);
   // The receipt by e-mail goes where the form says, else the log's header.
   MailNote mail;
   check.entry.facts.language = TextsOf(language).languageCode;

@@ -85,8 +85,9 @@ class RobotSite {
   Answer RequestRefused(int status, Reply reply, PageLanguage language) const;
   Answer ServerError(Reply reply, PageLanguage language) const;
 
-  // The instant check of an upload, without storing it.
-  SubmissionCheck Check(const Submission& submission) const;
+  // The instant check of an upload, without storing it; with the score's
+  // report as the answer `reply` shows it.
+  SubmissionCheck Check(const Submission& submission, Reply reply = Reply::kPage) const;
 
   // True while uploads are taken, by the clock.
   bool Open() const;

@@ -174,8 +174,8 @@ SubmissionCheck CheckSubmission(const Submission& submission, const ContestRules
   check.qsos = report.qsos;
   check.claimedScore = report.score;
   check.summaryText = report.summaryText;
-  check.reportText = ScoreText(report);
-  check.reportJson = ScoreJson(report);
+  if (rules.reportText) check.reportText = ScoreText(report);
+  if (rules.reportJson) check.reportJson = ScoreJson(report);
   AddWarnings(report, log, FileLines(text), &check);
 
   if (check.call.empty()) {

@@ -36,6 +36,11 @@ struct ContestRules {
   const SuperCheck* superCheck = nullptr;
   std::string createdBy;             // the program, for the 3.0 form's CREATED-BY
   std::string digitalMode = "BPSK31";  // the rate of Cabrillo DG QSOs, as the committee's check scores them
+  // Which of the score's reports the answer shows: the text on a page, the
+  // JSON in a script's answer. Each costs as much as the scoring itself on
+  // a log of thousands of notes.
+  bool reportText = true;
+  bool reportJson = true;
 };
 
 // Why an upload is refused; the pages say it in their language
@@ -112,8 +117,8 @@ struct SubmissionCheck {
   std::size_t qsos = 0;              // QSO records read
   int claimedScore = 0;
   std::string summaryText;           // the plug-in's summary of the QSOs that count
-  std::string reportText;            // velmora score's whole report
-  std::string reportJson;            // and as JSON; "" when no log
+  std::string reportText;            // velmora score's whole report; "" when not asked for
+  std::string reportJson;            // and as JSON; "" when no log or not asked for
   NewEntry entry;                    // filled when accepted
 
   bool Accepted() const { return errors.empty(); }
