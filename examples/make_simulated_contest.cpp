@@ -11,9 +11,24 @@
 
 #include "simulation/simulated_contest.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: make_simulated_contest FOLDER [STATIONS [QSOS [SEED]]]\n"
+    "Writes one log per station that sends one (Cabrillo 2.0, 3.0 or ADIF) into FOLDER, with errors at known\n"
+    "rates, for velmora check.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: make_simulated_contest FOLDER [STATIONS [QSOS [SEED]]]\n");
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "-h" || first == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // A folder's name never starts with "-": an option this program does not have.
+  if (argc < 2 || first.starts_with("-")) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   velmora::testing::SimulationSize size;

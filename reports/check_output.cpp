@@ -50,8 +50,8 @@ std::string ChangePercentText(std::int32_t claimed, std::int32_t checked) {
   return text;
 }
 
-std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso) {
-  return CabrilloOrderLine(result.entries[log].log.qsos[qso], result.logs[log].call);
+std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso, PageLanguage language) {
+  return CabrilloOrderLine(result.entries[log].log.qsos[qso], result.logs[log].call, language);
 }
 
 std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log) {

@@ -35,7 +35,8 @@ std::string ChangePercentText(std::int32_t claimed, std::int32_t checked);
 
 // QSO `qso` of log `log` in Cabrillo's order of columns, whatever the
 // file's format, with where it is in the file first.
-std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso);
+std::string QsoLine(const CheckResult& result, std::size_t log, std::size_t qso,
+                    PageLanguage language = PageLanguage::kEnglish);
 
 // Per QSO of `log`: the claimed report's note of its refusal, or null.
 std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log);

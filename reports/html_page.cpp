@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kStyle = R"(
 :root{color-scheme:light;font-family:system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;line-height:1.4}
 body{margin:0;background:#f6f7f9;color:#1b1f24}
-main{max-width:60rem;margin:0 auto;padding:0.75rem}
+main{max-width:75rem;margin:0 auto;padding:0.75rem}
 h1{font-size:1.4rem;margin:0.5rem 0}h2{font-size:1.15rem;margin:1.5rem 0 0.5rem}section>h2:first-child{margin-top:0}
 section{background:#fff;border:1px solid #d8dde3;border-radius:6px;padding:0.75rem;margin:0.75rem 0}
 .scroll{overflow-x:auto}
@@ -34,7 +34,7 @@ pre,.line{font-family:ui-monospace,Consolas,monospace;font-size:0.85rem}
 footer{color:#6a737c;font-size:0.8rem;text-align:center;padding:1rem}
 code{overflow-wrap:anywhere}
 @media (max-width:40rem){
-table.stack,table.stack tbody,table.stack tr,table.stack td{display:block;width:auto}
+table.stack,table.stack tbody,table.stack tfoot,table.stack tr,table.stack td{display:block;width:auto}
 table.stack thead{display:none}
 table.stack tr{border-bottom:2px solid #d8dde3;padding:0.3rem 0}
 table.stack td{border:0;white-space:normal;overflow-wrap:anywhere;text-align:left;padding:0.1rem 0.25rem;min-width:0}

@@ -46,14 +46,19 @@ std::string RegionsGrid(const LogCharts& charts, const PageTexts& texts) {
 
 std::string SummarySection(const ScoreReport& report, const PageTexts& texts) {
   std::string html = SectionStart(texts.summary) + "<div class=\"scroll\">";
-  html += "<table id=\"summary\">\n<thead><tr><th>" + EscapeHtml(texts.band) + "</th>";
+  html += "<table class=\"stack\" id=\"summary\">\n<thead><tr><th>" + EscapeHtml(texts.band) + "</th>";
   for (const char* column : {texts.qsos, texts.points, texts.regions, texts.dxcc}) {
     html += "<th class=\"n\">" + EscapeHtml(column) + "</th>";
   }
   html += "<th class=\"n\">BPSK31</th><th class=\"n\">BPSK63</th><th class=\"n\">BPSK125</th>"
           "<th class=\"n\">CW</th><th class=\"n\">SSB</th></tr></thead>\n<tbody>\n";
-  for (const SummaryRow& row : report.summary.bands) html += SummaryRowHtml(row, row.band, "");
-  html += "</tbody>\n<tfoot>" + SummaryRowHtml(report.summary.total, texts.total, " class=\"total\"");
+  std::string rows;
+  for (const SummaryRow& row : report.summary.bands) rows += SummaryRowHtml(row, row.band, "");
+  const std::initializer_list<std::string_view> titles = {texts.band, texts.qsos, texts.points, texts.regions,
+                                                          texts.dxcc, "BPSK31",   "BPSK63",     "BPSK125",
+                                                          "CW",       "SSB"};
+  html += LabelledRows(titles, rows);
+  html += "</tbody>\n<tfoot>" + LabelledRows(titles, SummaryRowHtml(report.summary.total, texts.total, " class=\"total\""));
   return html + "</tfoot>\n</table></div>\n</section>\n";
 }
 
@@ -83,7 +88,8 @@ std::string StationSection(const LogFile& log, const PageTexts& texts, HeaderLin
   std::string rows;
   for (const auto& [tag, value] : log.cabrilloTags) {
     if (lines == HeaderLines::kPublic && !IsPublicHeaderTag(tag)) continue;
-    rows += "<dt>" + EscapeHtml(tag) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
+    // The header's values are the entrant's own texts.
+    rows += "<dt>" + EscapeHtml(tag) + "</dt><dd translate=\"no\">" + EscapeHtml(value) + "</dd>\n";
   }
   if (rows.empty()) return {};
   return SectionStart(texts.station) + "<dl class=\"key\" id=\"station\">\n" + rows + "</dl>\n</section>\n";

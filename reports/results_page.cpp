@@ -98,11 +98,13 @@ std::string FlaggedSection(const CheckResult& result, std::size_t index, const P
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
     if (!OutcomeFlagged(judged.outcome)) continue;
-    rows += "<tr><td class=\"line\"><div>" + EscapeHtml(QsoLine(result, index, q)) + "</div>";
+    const PageLanguage language = LanguageOfTexts(texts);
+    rows += "<tr><td class=\"line\"><div>" + EscapeHtml(QsoLine(result, index, q, language)) + "</div>";
     if (judged.partnerLog >= 0) {
       const auto partner = static_cast<std::size_t>(judged.partnerLog);
       rows += "<div class=\"partner\">" + Link(EntrantPageName(result.logs[partner]), result.logs[partner].call) +
-              ": " + EscapeHtml(QsoLine(result, partner, static_cast<std::size_t>(judged.partnerQso))) + "</div>";
+              ": " + EscapeHtml(QsoLine(result, partner, static_cast<std::size_t>(judged.partnerQso), language)) +
+              "</div>";
     }
     rows += "</td>" + Cell(texts.outcomeNames[static_cast<std::size_t>(judged.outcome)]) +
             "<td class=\"wrap\">" + EscapeHtml(WhatDiffers(result, index, q, refusals[q], texts)) + "</td>";
@@ -152,7 +154,10 @@ std::string ResultsPage(const CheckResult& result, PageLanguage language) {
   if (!result.problems.empty()) {
     page += SectionStart(texts.notChecked) + "<ul id=\"not-checked\">\n";
     for (const NotChecked& log : result.problems) {
-      page += "<li>" + EscapeHtml(NotCheckedWords(log, LanguageOfTexts(texts))) + "</li>\n";
+      // The file's name as it came; what is said of it in the page's language.
+      const std::string words = NotCheckedWords(log, LanguageOfTexts(texts));
+      page += "<li><span translate=\"no\">" + EscapeHtml(log.file) + "</span>" +
+              EscapeHtml(std::string_view(words).substr(log.file.size())) + "</li>\n";
     }
     page += "</ul>\n</section>\n";
   }
@@ -164,7 +169,8 @@ std::string EntrantPage(const CheckResult& result, std::size_t index, const Scor
   const PageTexts& texts = TextsOf(language);
   const CheckedLog& log = result.logs[index];
   std::string page = PageStart(FillIn(texts.entrantTitle, {log.call}), texts);
-  page += "<p>" + Link(kResultsPageName, texts.allResults) + " &middot; " + EscapeHtml(log.file) + "</p>\n";
+  page += "<p>" + Link(kResultsPageName, texts.allResults) + " &middot; <span translate=\"no\">" + EscapeHtml(log.file) +
+          "</span></p>\n";
   page += EntrantFacts(result, log, texts);
   page += OutcomesSection(log, texts);
   page += FlaggedSection(result, index, texts);

@@ -91,9 +91,13 @@ void AppendRefusals(std::string& text, const std::vector<QsoNote>& refused) {
 
 }  // namespace
 
-std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall) {
+std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall, PageLanguage language) {
   std::string text;
-  AppendFormatted(text, "%-9s ", WhereWords(line.onLine, line.number, kEnglish).c_str());
+  // Padded by characters, as a Russian "строка" has two bytes a letter.
+  std::string where = WhereWords(line.onLine, line.number, language);
+  std::size_t letters = 0;
+  for (const char c : where) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  text += where + std::string(letters < 9 ? 9 - letters : 0, ' ') + " ";
   text += CabrilloQsoText({.freqKHz = line.freqKHz, .modeCode = CabrilloModeCode(line.mode), .time = line.time,
                            .ownCall = ownCall, .rstSent = line.rstSent, .exchSent = line.exchSent, .call = line.call,
                            .rstRcvd = line.rstRcvd, .exchRcvd = line.exchRcvd},

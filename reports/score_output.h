@@ -8,14 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "reports/page_texts.h"
 #include "scoring/score.h"
 
 namespace velmora {
 
 // A QSO in Cabrillo's order of columns, whatever the file's format, with
 // where it is in the file first (cut at 255 bytes):
-// "line 40    3520 CW 2012-03-05 0807 UA3XYZ     599 001  UA3ABC     599 017".
-std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall);
+// "line 40    3520 CW 2012-03-05 0807 UA3XYZ     599 001  UA3ABC     599 017",
+// where it is in `language`.
+std::string CabrilloOrderLine(const LogQso& line, std::string_view ownCall,
+                              PageLanguage language = PageLanguage::kEnglish);
 inline constexpr std::size_t kLongestOrderLine = 255;
 
 // The plug-in's summary (its line ends as on this system), the score

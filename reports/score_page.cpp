@@ -21,9 +21,10 @@ std::string KeyFacts(const ScoreReport& report, const PageTexts& texts) {
 }
 
 // The line of QSO `qso` as the file has it, in Cabrillo's columns.
-std::string LineCell(const LogFile& log, const ScoreReport& report, std::int32_t qso) {
+std::string LineCell(const LogFile& log, const ScoreReport& report, std::int32_t qso, const PageTexts& texts) {
   if (qso < 0 || static_cast<std::size_t>(qso) >= log.qsos.size()) return "<td></td>";
-  return "<td class=\"line\">" + EscapeHtml(CabrilloOrderLine(log.qsos[static_cast<std::size_t>(qso)], report.call)) +
+  return "<td class=\"line\">" +
+         EscapeHtml(CabrilloOrderLine(log.qsos[static_cast<std::size_t>(qso)], report.call, LanguageOfTexts(texts))) +
          "</td>";
 }
 
@@ -36,7 +37,7 @@ std::string NotesTable(const char* title, const char* id, const std::vector<QsoN
   for (const QsoNote& note : notes) {
     const PageLanguage language = LanguageOfTexts(texts);
     html += "<tr>" + Cell(WhereWords(note.where, language)) + Cell(note.call) + Cell(NoteWords(note, language)) +
-            LineCell(log, report, note.qso) + "</tr>\n";
+            LineCell(log, report, note.qso, texts) + "</tr>\n";
   }
   return html + "</tbody></table></div>\n";
 }
@@ -47,8 +48,8 @@ std::string RepeatsTable(const ScoreReport& report, const LogFile& log, const Pa
   html += "<div class=\"scroll\"><table class=\"sortable\" id=\"repeats\">\n" +
           HeadRow({texts.call, texts.band, texts.mode, texts.firstQso, texts.repeatQso});
   for (const RoundRepeat& repeat : report.repeats) {
-    html += "<tr>" + Cell(repeat.call) + Cell(repeat.band) + Cell(repeat.mode) + LineCell(log, report, repeat.firstQso) +
-            LineCell(log, report, repeat.secondQso) + "</tr>\n";
+    html += "<tr>" + Cell(repeat.call) + Cell(repeat.band) + Cell(repeat.mode) + LineCell(log, report, repeat.firstQso, texts) +
+            LineCell(log, report, repeat.secondQso, texts) + "</tr>\n";
   }
   return html + "</tbody></table></div>\n";
 }

@@ -30,7 +30,8 @@ std::string DeskBar(const DeskSession& session, PageLanguage language) {
          LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <a href=\"/desk/mail" +
          LanguageQuery(language) + "\" id=\"mail\">" + EscapeHtml(words.mail) + "</a> · <a href=\"/desk/members" +
          LanguageQuery(language) + "\" id=\"members-link\">" + EscapeHtml(words.members) + "</a> · <span id=\"member\">" +
-         EscapeHtml(FillIn(words.signedInAs, {session.member})) + "</span> " + CsrfField(session, language) +
+         FillIn(EscapeHtml(words.signedInAs), {"<span translate=\"no\">" + EscapeHtml(session.member) + "</span>"}) +
+         "</span> " + CsrfField(session, language) +
          "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
 }
 
@@ -83,9 +84,10 @@ std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage langu
   if (trail.empty()) return html + Paragraph(words.noChanges, " id=\"no-changes\"") + "</section>\n";
   std::string rows;
   for (const AuditRecord& record : trail) {
-    rows += "<tr>" + NumberCell(record.position) + Cell(record.atUtc) + Cell(record.member) +
-            Cell(ChangeWords(record.change, language)) + "<td class=\"wrap\">" +
-            EscapeHtml(ReasonWords(record.reason, language)) + "</td></tr>\n";
+    // Who and why are the members' own texts.
+    rows += "<tr>" + NumberCell(record.position) + Cell(record.atUtc) + "<td translate=\"no\">" +
+            EscapeHtml(record.member) + "</td>" + Cell(ChangeWords(record.change, language)) +
+            "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(ReasonWords(record.reason, language)) + "</td></tr>\n";
   }
   html += "<table class=\"stack\" id=\"trail\">\n" + HeadRow({"#", words.when, words.who, words.what, words.why}) +
           LabelledRows({"#", words.when, words.who, words.what, words.why}, rows);
@@ -117,8 +119,8 @@ std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const D
     rows += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
             EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) +
             Cell(mail.kind == "new-version" ? words.newVersionMail : words.receiptMail) +
-            "<td class=\"wrap\">" + EscapeHtml(mail.address) + "</td>" + Cell(state) + NumberCell(mail.attempts) +
-            "<td class=\"wrap\">" + EscapeHtml(mail.lastError) + "</td>" +
+            "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.address) + "</td>" + Cell(state) +
+            NumberCell(mail.attempts) + "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.lastError) + "</td>" +
             Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "failed" ? "" : mail.nextAttemptUtc) + "<td>";
     if (mail.state == "sent" || mail.state == "failed") {
       rows += "<form method=\"post\" action=\"/desk/mail/" + EscapeHtml(UrlPathOf(mail.mailId)) +
@@ -154,7 +156,8 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
   for (const CheckRun& run : runs) {
     if (run.published) {
       page += "<p id=\"published\">" + EscapeHtml(words.publishedNote) + "<a href=\"/results/" +
-              LanguageQuery(language) + "\">/results/</a> (" + EscapeHtml(run.runId) + ")</p>\n";
+              LanguageQuery(language) + "\">/results/</a> (<code translate=\"no\">" + EscapeHtml(run.runId) +
+              "</code>)</p>\n";
     }
   }
   if (runs.empty()) {
@@ -165,9 +168,10 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
   std::string rows;
   for (const CheckRun& run : runs) {
     const std::string base = "/desk/runs/" + EscapeHtml(UrlPathOf(run.runId)) + "/";
-    rows += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code>" + EscapeHtml(run.runId) +
-            "</code></td>" + Cell(run.startedUtc) + Cell(run.finishedUtc) + Cell(run.member) + NumberCell(run.logs) +
-            "<td class=\"wrap\">" + EscapeHtml(RunOptionsWords(run.options, language)) +
+    rows += "<tr" + std::string(run.published ? " class=\"published\"" : "") + "><td><code translate=\"no\">" +
+            EscapeHtml(run.runId) + "</code></td><td>" + EscapeHtml(run.startedUtc) + "<br>" +
+            EscapeHtml(run.finishedUtc) + "</td><td translate=\"no\">" + EscapeHtml(run.member) + "</td>" +
+            NumberCell(run.logs) + "<td class=\"wrap\">" + EscapeHtml(RunOptionsWords(run.options, language)) +
             "</td><td class=\"wrap\"><a class=\"results\" href=\"" + base + "index.html" + LanguageQuery(language) +
             "\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" + base +
             "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a></td><td>";
@@ -180,9 +184,8 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
     rows += "</td></tr>\n";
   }
   page += "<table class=\"stack\" id=\"runs\">\n" +
-          HeadRow({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""}) +
-          LabelledRows({"#", words.started, words.finished, words.by, words.logsChecked, words.options, words.files, ""},
-                       rows);
+          HeadRow({"#", words.startedFinished, words.by, words.logsChecked, words.options, words.files, ""}) +
+          LabelledRows({"#", words.startedFinished, words.by, words.logsChecked, words.options, words.files, ""}, rows);
   page += "</tbody></table>\n";
   return page + RobotPageEnd(language);
 }
@@ -193,12 +196,12 @@ std::string MembersPage(const std::vector<std::string>& members, const std::vect
   std::string page = RobotPageStart(words.membersTitle, language, "/desk/members") + DeskBar(session, language);
   page += Paragraph(words.membersIntro);
   page += "<ul id=\"members\">\n";
-  for (const std::string& member : members) page += "<li>" + EscapeHtml(member) + "</li>\n";
+  for (const std::string& member : members) page += "<li translate=\"no\">" + EscapeHtml(member) + "</li>\n";
   page += "</ul>\n" + SectionStart(words.signIns);
   std::string rows;
   for (const MemberEvent& event : events) {
-    rows += "<tr>" + Cell(event.atUtc) + Cell(event.member) + Cell(EventWords(event.event, language)) +
-            Cell(event.address) + "</tr>\n";
+    rows += "<tr>" + Cell(event.atUtc) + "<td translate=\"no\">" + EscapeHtml(event.member) + "</td>" +
+            Cell(EventWords(event.event, language)) + Cell(event.address) + "</tr>\n";
   }
   page += "<table class=\"stack\" id=\"sign-ins\">\n" + HeadRow({words.when, words.who, words.what, words.address}) +
           LabelledRows({words.when, words.who, words.what, words.address}, rows) + "</tbody></table>\n</section>\n";
@@ -323,25 +326,28 @@ std::string EntryPage(const std::vector<StoredEntry>& versions, const Ruling& ru
     before = &version;
     rows += std::string(changed ? "<tr class=\"address-changed\">" : "<tr>") + NumberCell(version.version) +
             Cell(version.receivedUtc) + Cell(version.category) + NumberCell(version.qsos) +
-            NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td class=\"wrap\">" +
-            EscapeHtml(version.email) +
+            NumberCell(version.claimedScore) + NumberCell(version.warnings) + "<td class=\"wrap\"><span translate=\"no\">" +
+            EscapeHtml(version.email) + "</span>" +
             (changed ? "<br><strong class=\"refused\">" + EscapeHtml(words.addressChanged) + "</strong>" : "") +
-            "</td><td><a href=\"" + ReceiptPath(version.receiptCode) + LanguageQuery(language) + "\"><code>" +
-            EscapeHtml(version.receiptCode) + "</code></a></td><td><code>" + EscapeHtml(version.sha256) +
-            "</code></td><td class=\"wrap\"><a class=\"original\" href=\"" + OriginalPath(version.receiptCode) + "\">" +
-            EscapeHtml(words.original) + "</a> · <a href=\"" + EntryFilePath(version.receiptCode) + "\">" +
+            // The receipt, its checksum and the files in one cell that wraps.
+            "</td><td class=\"wrap\"><a href=\"" + ReceiptPath(version.receiptCode) + LanguageQuery(language) +
+            "\"><code translate=\"no\">" + EscapeHtml(version.receiptCode) + "</code></a><br><code translate=\"no\">" +
+            EscapeHtml(version.sha256) + "</code><br><a class=\"original\" href=\"" + OriginalPath(version.receiptCode) +
+            "\">" + EscapeHtml(words.original) + "</a> · <a href=\"" + EntryFilePath(version.receiptCode) + "\">" +
             EscapeHtml(words.entryFile) + "</a></td></tr>\n";
   }
+  const std::string receipt = std::string(robot.receiptCode) + ", " + robot.sha256 + ", " + words.download;
   page += "<table class=\"stack\" id=\"versions\">\n" +
           HeadRow({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
-                   words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download}) +
+                   words.warnings, words.emailColumn, receipt}) +
           LabelledRows({robot.versionColumn, robot.receivedUtc, robot.category, robot.qsosRead, robot.claimedScore,
-                        words.warnings, words.emailColumn, robot.receiptCode, robot.sha256, words.download},
+                        words.warnings, words.emailColumn, receipt},
                        rows);
   page += "</tbody></table>\n</section>\n";
   page += ChangeForms(latest, ruling, session, language) + TrailTable(trail, language);
   page += SectionStart(words.latestCheck);
-  page += "<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(latestCheck.summaryText) + "</pre></div>\n";
+  page += "<div class=\"scroll\"><pre id=\"summary-text\" translate=\"no\">" + EscapeHtml(latestCheck.summaryText) +
+          "</pre></div>\n";
   page += "</section>\n" + NotesSections(latestCheck.warnings, language, "");
   return page + RobotPageEnd(language);
 }

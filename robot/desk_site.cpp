@@ -326,7 +326,7 @@ Answer DeskSite::Members(const DeskRequest& request, PageLanguage language) cons
 }
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
-  if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName));
+  if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName) + LanguageQuery(language));
   const std::optional<std::string> run = runs_.PublishedRun();
   if (!run) {
     const DeskTexts& words = DeskTextsOf(language);

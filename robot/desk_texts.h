@@ -39,7 +39,7 @@ struct DeskTexts {
   const char* checks, *runsTitle, *runsIntro, *checkNow;
   const char* checkRunning;     // {1} logs read, {2} logs in all
   const char* checkFailed;      // {1} why
-  const char* noRuns, *started, *finished, *by, *options, *logsChecked, *results, *files;
+  const char* noRuns, *startedFinished, *by, *options, *logsChecked, *results, *files;
   const char* publish, *published, *publishedNote;
   const char* busyTitle, *busy;
   const char* noResultsTitle, *noResults;

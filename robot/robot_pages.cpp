@@ -64,7 +64,8 @@ std::string ReceiptFacts(const StoredEntry& entry, PageLanguage language) {
   html += KeyFact(words.category, "receipt-category", entry.category);
   html += KeyFact(words.qsosRead, "receipt-qsos", std::to_string(entry.qsos));
   html += KeyFact(words.claimedScore, "receipt-score", std::to_string(entry.claimedScore));
-  html += KeyFact(words.sha256, "receipt-sha256", entry.sha256);
+  html += "<dt>" + EscapeHtml(words.sha256) + "</dt><dd id=\"receipt-sha256\" translate=\"no\">" +
+          EscapeHtml(entry.sha256) + "</dd>\n";
   html += KeyFact(words.receivedUtc, "receipt-time", entry.receivedUtc);
   html += KeyFact(words.versionColumn, "receipt-version", FillIn(words.version, {std::to_string(entry.version)}));
   html += "</dl>\n";
@@ -79,7 +80,8 @@ std::string VersionsTable(const std::vector<StoredEntry>& versions, PageLanguage
   for (const StoredEntry& version : versions) {
     // No link: another version's receipt code belongs to whoever sent it.
     rows += "<tr>" + NumberCell(version.version) + Cell(version.receivedUtc) + NumberCell(version.qsos) +
-            NumberCell(version.claimedScore) + "<td><code>" + EscapeHtml(version.sha256) + "</code></td></tr>\n";
+            NumberCell(version.claimedScore) + "<td><code translate=\"no\">" + EscapeHtml(version.sha256) +
+            "</code></td></tr>\n";
   }
   html += "<table class=\"stack\" id=\"versions\">\n" +
           HeadRow({words.versionColumn, words.receivedUtc, words.qsosRead, words.claimedScore, words.sha256}) +
@@ -139,7 +141,7 @@ std::string NotesSection(const char* title, const char* id, const std::vector<co
     for (std::size_t at = 0; at < list.size() && at < kNotesShownPerReason; ++at) {
       const CheckNote& note = *list[at];
       rows += "<tr>" + Cell(WhereOf(note, language)) + "<td class=\"wrap\">" + EscapeHtml(NoteText(note, language)) +
-              "</td><td><code class=\"line\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
+              "</td><td><code class=\"line\" translate=\"no\">" + EscapeHtml(note.line) + "</code></td></tr>\n";
     }
     html += "<table class=\"stack notes\">\n" + HeadRow({words.where, words.what, words.line}) +
             LabelledRows({words.where, words.what, words.line}, rows) + "</tbody></table>\n";
@@ -163,8 +165,10 @@ std::string RobotPageStart(std::string_view title, PageLanguage language, std::s
     page += "<a id=\"results-link\" href=\"/results/" + LanguageQuery(language) + "\">" + EscapeHtml(words.results) +
             "</a>";
   }
-  page += std::string("<a id=\"language\" hreflang=\"") + words.otherLanguageCode + "\" href=\"" + EscapeHtml(here) +
-          "?lang=" + words.otherLanguageCode + "\">" + EscapeHtml(words.otherLanguage) + "</a></nav>\n";
+  // The other language's name, in that language.
+  page += std::string("<a id=\"language\" hreflang=\"") + words.otherLanguageCode + "\" lang=\"" +
+          words.otherLanguageCode + "\" translate=\"no\" href=\"" + EscapeHtml(here) + "?lang=" +
+          words.otherLanguageCode + "\">" + EscapeHtml(words.otherLanguage) + "</a></nav>\n";
   return page;
 }
 
@@ -216,8 +220,8 @@ std::string FormPage(const FormState& state, PageLanguage language) {
     if (state.contact.empty()) {
       page += Paragraph(words.askCommittee, " id=\"contact\"");
     } else {
-      const std::string link = "<a id=\"contact-link\" href=\"mailto:" + EscapeHtml(state.contact) + "\">" +
-                               EscapeHtml(state.contact) + "</a>";
+      const std::string link = "<a id=\"contact-link\" translate=\"no\" href=\"mailto:" + EscapeHtml(state.contact) +
+                               "\">" + EscapeHtml(state.contact) + "</a>";
       page += "<p id=\"contact\">" + FillIn(EscapeHtml(words.writeToCommittee), {link}) + "</p>\n";
     }
     return page + RobotPageEnd(language);
@@ -264,9 +268,11 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
             FillIn(EscapeHtml(words.receiptAddress), {"<a id=\"receipt-link\" href=\"" + path +
                                                            LanguageQuery(language) + "\">" + path + "</a>"}) +
             "</p>\n";
-    if (mail.queued) page += Paragraph(FillIn(words.mailQueued, {mail.given}), " id=\"mail-note\" class=\"note\"");
+    // The address is the entrant's own text, not a word of the page.
+    const std::string given = "<span translate=\"no\">" + EscapeHtml(mail.given) + "</span>";
+    if (mail.queued) page += "<p id=\"mail-note\" class=\"note\">" + FillIn(EscapeHtml(words.mailQueued), {given}) + "</p>\n";
     if (!mail.queued && !mail.given.empty()) {
-      page += Paragraph(FillIn(words.mailNotAddress, {mail.given}), " id=\"mail-note\" class=\"note\"");
+      page += "<p id=\"mail-note\" class=\"note\">" + FillIn(EscapeHtml(words.mailNotAddress), {given}) + "</p>\n";
     }
     page += "</section>\n";
   } else if (check.Accepted()) {
@@ -310,20 +316,24 @@ std::string CheckPage(const SubmissionCheck& check, const std::optional<StoredEn
     page += KeyFact(words.format, "check-format", check.format);
     page += KeyFact(words.qsosRead, "check-qsos", std::to_string(check.qsos));
     page += KeyFact(words.claimedScore, "check-score", std::to_string(check.claimedScore));
-    page += "</dl>\n<div class=\"scroll\"><pre id=\"summary-text\">" + EscapeHtml(check.summaryText) +
+    // The plug-in's own summary, byte for byte as it writes it.
+    page += "</dl>\n<div class=\"scroll\"><pre id=\"summary-text\" translate=\"no\">" + EscapeHtml(check.summaryText) +
             "</pre></div>\n</section>\n";
     if (!check.header.empty()) {
       std::string rows;
       for (const auto& [tag, value] : check.header) {
-        rows += "<tr>" + Cell(tag) + "<td class=\"wrap\">" + EscapeHtml(value) + "</td></tr>\n";
+        rows += "<tr>" + Cell(tag) + "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(value) + "</td></tr>\n";
       }
       page += SectionStart(words.header) + "<table class=\"stack\" id=\"header\">\n" + HeadRow({words.tag, words.value}) +
               LabelledRows({words.tag, words.value}, rows) + "</tbody></table>\n</section>\n";
     }
     page += NotesSections(check.warnings, language, context.heldToken);
-    page += "<details><summary>" + EscapeHtml(words.wholeReport) +
-            "</summary><div class=\"scroll\"><pre id=\"report\">" + EscapeHtml(check.reportText) +
-            "</pre></div></details>\n";
+    // velmora score's own report, in its English: on English pages only.
+    if (!check.reportText.empty()) {
+      page += "<details><summary>" + EscapeHtml(words.wholeReport) +
+              "</summary><div class=\"scroll\"><pre id=\"report\">" + EscapeHtml(check.reportText) +
+              "</pre></div></details>\n";
+    }
   }
   page += VersionsTable(versions, language);
   return page + RobotPageEnd(language);
@@ -383,7 +393,8 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
   const std::string nav = "<nav class=\"top\" style=\"display:flex;gap:1rem;flex-wrap:wrap;margin:0.25rem 0\"><a href=\"/" +
                           query + "\">" + EscapeHtml(words.backToForm) + "</a><a href=\"/received" + query + "\">" +
                           EscapeHtml(words.logsReceived) + "</a><a id=\"language\" hreflang=\"" +
-                          words.otherLanguageCode + "\" href=\"/results/" + EscapeHtml(UrlPathOf(name)) + "?lang=" +
+                          words.otherLanguageCode + "\" lang=\"" + words.otherLanguageCode +
+                          "\" translate=\"no\" href=\"/results/" + EscapeHtml(UrlPathOf(name)) + "?lang=" +
                           words.otherLanguageCode + "\">" + EscapeHtml(words.otherLanguage) + "</a></nav>\n";
   const std::size_t main = page.find("<main>\n");
   if (main != std::string::npos) page.insert(main + 7, nav);

@@ -65,10 +65,10 @@ Answer RobotSite::Form(PageLanguage language) const {
   return {200, kHtml, FormPage(state, language), "", {}};
 }
 
-SubmissionCheck RobotSite::Check(const Submission& submission, Reply reply) const {
+SubmissionCheck RobotSite::Check(const Submission& submission, Reply reply, PageLanguage language) const {
   ContestRules rules{countries_, settings_.period, settings_.sizeLimit, superCheck_, settings_.createdBy,
                      settings_.digitalMode};
-  rules.reportText = reply == Reply::kPage;
+  rules.reportText = reply == Reply::kPage && language == PageLanguage::kEnglish;
   rules.reportJson = reply == Reply::kJson;
   return CheckSubmission(submission, rules);
 }
@@ -79,7 +79,7 @@ Answer RobotSite::Submit(const Submission& submission, SubmitAction action, Repl
     const RobotTexts& words = RobotTextsOf(language);
     return Message(403, words.closedTitle, FillIn(words.closed, {Minute(settings_.deadline)}), reply, language);
   }
-  SubmissionCheck check = Check(submission, reply);
+  SubmissionCheck check = Check(submission, reply, language);
   // The receipt by e-mail goes where the form says, else the log's header.
   MailNote mail;
   check.entry.facts.language = TextsOf(language).languageCode;

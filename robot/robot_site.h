@@ -86,8 +86,10 @@ class RobotSite {
   Answer ServerError(Reply reply, PageLanguage language) const;
 
   // The instant check of an upload, without storing it; with the score's
-  // report as the answer `reply` shows it.
-  SubmissionCheck Check(const Submission& submission, Reply reply = Reply::kPage) const;
+  // report as the answer `reply` in `language` shows it (its text report is
+  // English, and English pages show it).
+  SubmissionCheck Check(const Submission& submission, Reply reply = Reply::kPage,
+                        PageLanguage language = PageLanguage::kEnglish) const;
 
   // True while uploads are taken, by the clock.
   bool Open() const;

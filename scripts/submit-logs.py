@@ -46,9 +46,13 @@ def submit(address, path, category):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    # The docstring's first sentence, whole: its first line alone stops mid-sentence.
+    description = " ".join(__doc__.split("\n\n")[0].split())
+    parser = argparse.ArgumentParser(description=description,
+                                     epilog="A log without a Cabrillo header (ADIF, ADX) takes --category. Exits 1 "
+                                            "when any log was refused or did not reach the robot.")
     parser.add_argument("address", help="the robot's address, like http://127.0.0.1:8080/")
-    parser.add_argument("logs", nargs="+", type=pathlib.Path)
+    parser.add_argument("logs", nargs="+", type=pathlib.Path, help="the log files to upload")
     parser.add_argument("--category", default="", help="the category of logs without a Cabrillo header")
     parser.add_argument("--quiet", action="store_true", help="print the refusals and the count only")
     options = parser.parse_args()

@@ -17,6 +17,8 @@
 #include "reports/score_page.h"
 #include "reports/svg_chart.h"
 #include "velmora_sort_script.h"
+#include "tests/support/english.h"
+#include "reports/phrase_words.h"
 
 namespace velmora {
 namespace {
@@ -228,6 +230,37 @@ TEST(EncodedTexts, NamesInEitherCodePageReadAsWrittenOnEveryPage) {
   }
 }
 
+// Every phrase the readers and the scorer say has its Russian words, with
+// no English word in them: a Russian page says every reason in Russian.
+TEST(PhraseWords, EveryPhraseIsSaidInBothLanguagesAndTheRussianHasNoEnglishWord) {
+  for (int id = 1; id <= static_cast<int>(PhraseId::kLast); ++id) {
+    const Phrase phrase{static_cast<PhraseId>(id), {"12", "34", "56"}};
+    const std::string english = Words(phrase, PageLanguage::kEnglish), russian = Words(phrase, PageLanguage::kRussian);
+    EXPECT_FALSE(english.empty()) << id;
+    EXPECT_NE(russian, english) << id;
+    EXPECT_EQ(testing::EnglishWordsIn(russian), std::vector<std::string>{}) << id << ": " << russian;
+  }
+  EXPECT_EQ(WhereWords(true, 9, PageLanguage::kRussian), "строка 9");
+  EXPECT_EQ(WhereWords(false, 1, PageLanguage::kRussian), "запись 1");
+  // A packed phrase keeps every value, whatever bytes it holds.
+  const Phrase odd{PhraseId::kNoAmateurBand, {"", "a\x1F" "b\x1E" "c", "\xFF"}};
+  const std::vector<Phrase> back = UnpackPhrases(PackPhrase(odd) + kPhraseSeparator + PackPhrase({PhraseId::kNoCall}));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].values, (std::vector<std::string>{"", "a?b?c", "\xFF"}));
+  EXPECT_EQ(back[1], (Phrase{PhraseId::kNoCall, {}}));
+}
+
+// The pages' own words: the Russian table holds no English word.
+TEST(PhraseWords, ThePagesRussianWordsHoldNoEnglishWord) {
+  const PageTexts& russian = TextsOf(PageLanguage::kRussian);
+  // A table of texts and nothing else: each field a text, read in turn.
+  static_assert(sizeof(PageTexts) % sizeof(const char*) == 0);
+  const auto* texts = reinterpret_cast<const char* const*>(&russian);
+  for (std::size_t at = 1; at < sizeof(PageTexts) / sizeof(const char*); ++at) {
+    EXPECT_EQ(testing::EnglishWordsIn(texts[at]), std::vector<std::string>{}) << texts[at];
+  }
+}
+
 TEST(ResultsPages, EntrantPagesPublishWhatResultsListsShowNeverAnAddress) {
   const std::string bytes =
       "START-OF-LOG: 3.0\nCALLSIGN: UA3XYZ\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY: A-CW\nNAME: Ivan Petrov\n"
@@ -286,9 +319,10 @@ TEST(ResultsPages, LinkEveryEntrantAndEscapeWhatTheLogsBring) {
     for (const CheckedQso& qso : log.qsos) {
       flagged += qso.outcome != Outcome::kConfirmed && qso.outcome != Outcome::kNotCheckable ? 1 : 0;
     }
-    const std::size_t start = page.find("<table class=\"sortable\" id=\"flagged\">");
+    const std::size_t start = page.find("<table class=\"sortable stack\" id=\"flagged\">");
     const std::size_t end = page.find("</table>", start);
-    EXPECT_EQ(start == std::string::npos ? 0 : Occurrences(page.substr(start, end - start), "<tr><td"), flagged)
+    EXPECT_EQ(start == std::string::npos ? 0 : Occurrences(page.substr(start, end - start), "<tr><td data-label="),
+              flagged)
         << log.call;
     flaggedRows += flagged;
   }

@@ -594,7 +594,7 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
 
   const httplib::Result root = client_->Get("/results");
   EXPECT_EQ(root->status, 303);
-  EXPECT_EQ(root->get_header_value("Location"), "/results/index.html");
+  EXPECT_EQ(root->get_header_value("Location"), "/results/index.html?lang=en");
   const httplib::Result published = client_->Get("/results/index.html");
   ASSERT_TRUE(published);
   EXPECT_EQ(published->status, 200);

@@ -119,12 +119,12 @@ def utc_second():
 class Robot(RunningRobot):
     """One `velmora serve` process, open until `deadline`, listening once made."""
 
-    def __init__(self, name, deadline):
+    def __init__(self, name, deadline, extra=()):
         # SIGTERM first at the end, as an operator stops it, and SIGKILL when that is not enough.
         # Behind nginx the robot believes the proxy's forwarded headers, as deployed.
         proxy = ["--trusted-proxy", "127.0.0.1"] if ARGS.nginx else []
         super().__init__(ARGS.velmora, name, ARGS.work, ["--data", ARGS.work / f"{name}-data"],
-                         [*PERIOD, "--deadline", deadline, *proxy], sigterm_first=True)
+                         [*PERIOD, "--deadline", deadline, *proxy, *extra], sigterm_first=True)
         self.wait_listening()
         self.front = NginxFront(ARGS.nginx, ARGS.work / f"{name}-nginx", self.port) if ARGS.nginx else None
 
@@ -208,23 +208,9 @@ class Cabrillo:
         return "\r\n".join(self.lines).encode("utf-8")
 
 
-class RobotPages(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        work = ARGS.work
-        cls.logs = work / "logs"
-        cls.logs.mkdir()
-        cabrillo = work / "UA3XYZ.cbr"
-        run(ARGS.velmora, "score", ARGS.example, *PERIOD, "--cabrillo", cabrillo, "--category", "A-CW",
-            "--name", "Ivan Petrov")
-        cls.cabrillo_base = cabrillo.read_bytes().decode("utf-8")
-        # Registered before any robot starts: the robots stop whatever fails
-        # later in this set-up or in the tests.
-        cls.addClassCleanup(finish_all)
-        cls.robot = Robot("open", OPEN_UNTIL)
-        cls.closed_robot = Robot("closed", CLOSED_SINCE)
-        cls.browser = chromium()
-        cls.addClassCleanup(cls.browser.quit)
+class PageHelpers:
+    """What the browser tests do on the robot's pages: `robot`, `browser`,
+    `logs` and `cabrillo_base` are the test class's."""
 
     def setUp(self):
         # Each test's console messages are its own.
@@ -307,6 +293,12 @@ class RobotPages(unittest.TestCase):
             return Array.from(table.tBodies[0].rows).map(function (row) {
               return Array.from(row.cells).map(function (cell) { return cell.textContent.trim(); }); });""",
                                                          table_id)
+
+    def note_rows(self, browser=None):
+        """Every note of a check's page, QSOs not counted and warnings: [where, what, the line]."""
+        return (browser or self.browser).execute_script("""
+            return Array.from(document.querySelectorAll("table.notes tbody tr")).map(function (row) {
+              return Array.from(row.cells).map(function (cell) { return cell.textContent.trim(); }); });""")
 
     def errors(self, browser=None):
         return [item.text for item in (browser or self.browser).find_elements(By.CSS_SELECTOR, "#errors li")]
@@ -395,6 +387,26 @@ class RobotPages(unittest.TestCase):
         self.assertEqual([row[4] for row in rows], versions)
         self.assertEqual(rows[version - 1][1], facts["receipt-time"])
 
+
+
+class RobotPages(PageHelpers, unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        work = ARGS.work
+        cls.logs = work / "logs"
+        cls.logs.mkdir()
+        cabrillo = work / "UA3XYZ.cbr"
+        run(ARGS.velmora, "score", ARGS.example, *PERIOD, "--cabrillo", cabrillo, "--category", "A-CW",
+            "--name", "Ivan Petrov")
+        cls.cabrillo_base = cabrillo.read_bytes().decode("utf-8")
+        # Registered before any robot starts: the robots stop whatever fails
+        # later in this set-up or in the tests.
+        cls.addClassCleanup(finish_all)
+        cls.robot = Robot("open", OPEN_UNTIL)
+        cls.closed_robot = Robot("closed", CLOSED_SINCE)
+        cls.browser = chromium()
+        cls.addClassCleanup(cls.browser.quit)
+
     # The cases.
 
     def test_a_good_log_gets_a_receipt_with_a_permanent_page(self):
@@ -452,7 +464,7 @@ class RobotPages(unittest.TestCase):
                 self.assertRegex(errors[0], '["«]SINGLE-OP-ALL["»]')
                 self.assertEqual(self.text("check-call"), call)
                 self.assertEqual(self.text("check-format"), "Cabrillo")
-                warnings = self.rows("warnings")
+                warnings = self.note_rows()
                 for number in (mangled, cut):
                     shown = [row for row in warnings if re.search(rf"\b{number}\b", row[0])]
                     self.assertGreater(len(shown), 0, (number, warnings))
@@ -484,8 +496,8 @@ class RobotPages(unittest.TestCase):
                     self.assertTrue(self.errors()[0].startswith("no category"), self.errors())
                 self.assertEqual(self.text("check-category"), "")
                 self.assertEqual(self.text("check-qsos"), str(self.score(path)["qsos"]))
-                record = [row for row in self.rows("warnings") if re.search(r"\b21\b", row[0])]
-                self.assertEqual(len(record), 1, self.rows("warnings"))
+                record = [row for row in self.note_rows() if re.search(r"\b21\b", row[0])]
+                self.assertEqual(len(record), 1, self.note_rows())
                 self.assertIn("EI4BUU", record[0][2])
                 self.assertIn(" 2012-03-05 0912 ", record[0][2])
                 self.assert_sound(f"{lang} ADIF log without a category")
@@ -517,8 +529,8 @@ class RobotPages(unittest.TestCase):
                 self.assertEqual(header.get("NAME"), HOSTILE_NAME)
                 self.assertEqual(header.get("SOAPBOX"), HOSTILE_SOAPBOX)
                 self.assertEqual(self.text("receipt-sha256"), hashlib.sha256(path.read_bytes()).hexdigest())
-                shown = [row for row in self.rows("warnings") if HOSTILE_PARTNER in row[2]]
-                self.assertEqual(len(shown), 1, self.rows("warnings"))
+                shown = [row for row in self.note_rows() if HOSTILE_PARTNER in row[2]]
+                self.assertEqual(len(shown), 1, self.note_rows())
                 self.assertEqual(shown[0][2], log.line(partner).strip())
                 self.assertIn(HOSTILE_PARTNER.upper(), shown[0][1])
                 self.follow(self.browser.find_element(By.ID, "receipt-link"))
@@ -634,7 +646,7 @@ class RobotPages(unittest.TestCase):
                 self.assertEqual(self.text("check-category"), "C-SSB")
                 self.assertEqual(self.text("check-qsos"), str(report["qsos"]))
                 self.assertEqual(self.text("check-score"), str(report["score"]))
-                self.assertGreater(len(self.rows("warnings")), 0)
+                self.assertGreater(len(self.note_rows()), 0)
                 self.assert_sound(f"{lang} check only")
                 self.assertEqual(self.received(lang), before)
                 self.assertEqual(self.text("received-count"), count)
@@ -673,11 +685,15 @@ class RobotPages(unittest.TestCase):
                 self.assertEqual(self.heading(), WORDS[chosen]["form"])
                 self.assertEqual(self.browser.execute_script("return document.documentElement.lang"), chosen)
                 self.assertEqual(self.browser.find_element(By.NAME, "lang").get_attribute("value"), chosen)
-            # Every link to the robot's own pages keeps the language.
+            # Every link to the robot's own pages keeps the language; the form
+            # links to the other pages, not to itself.
             self.open("/")
             links = [a.get_attribute("href") for a in self.browser.find_elements(By.CSS_SELECTOR, "nav a")]
+            self.assertEqual(links, [self.robot.url("/received?lang=ru"), self.robot.url("/?lang=en")])
+            self.open("/received")
+            links = [a.get_attribute("href") for a in self.browser.find_elements(By.CSS_SELECTOR, "nav a")]
             self.assertEqual(links, [self.robot.url("/?lang=ru"), self.robot.url("/received?lang=ru"),
-                                     self.robot.url("/?lang=en")])
+                                     self.robot.url("/received?lang=en")])
             # A Russian browser's upload answers in Russian without any ?lang.
             path = self.log_file("RA3LNG.adi", adif_of("RA3LNG"))
             browser = self.open("/")
@@ -803,6 +819,213 @@ class RobotPages(unittest.TestCase):
                     english.append(f"{case}: {error}")
         self.assertEqual(english, [], "\n".join(english))
 
+
+# Latin words a Russian page may hold: the names and terms it writes as they
+# are (codes in capitals, such as CW, ADIF or UA3XYZ, are names too).
+RUSSIAN_PAGE_NAMES = {"Cabrillo", "velmora", "Word", "Excel", "OpenDocument", "LibreOffice", "zip", "kHz",
+                      "multipart/form-data", "Content-Length", "super-check", "add-member", "remove-member",
+                      "set-password", "serve", "--smtp", "--contact"}
+LATIN_RUN = re.compile(r"[A-Za-z0-9_./-]+")
+WIDTHS = {"desktop": (1280, 900), "phone": PHONE}
+
+
+def english_words(text):
+    """The words of `text` a Russian reader would read as English."""
+    found = []
+    for word in LATIN_RUN.findall(text):
+        word = word.rstrip(".-/").lstrip(".")
+        if re.search("[a-z]", word) and not word.startswith("/") and word not in RUSSIAN_PAGE_NAMES:
+            found.append(word)
+    return found
+
+
+class EveryPageAtBothWidths(PageHelpers, unittest.TestCase):
+    """Every page of the robot and the desk, 1280 and 390 pixels wide, in both
+    languages: no link, button, field, cell or figure lies outside the window,
+    and a Russian page holds no English word (but in the entrants' and the
+    members' own texts, marked translate="no"). And the pages' next steps: a
+    refusal the form can mend sends the same log again with the field it
+    lacked; a log only checked is submitted from its check's page."""
+
+    MEMBER, PASSWORD = "olga", "the committee's other secret"
+
+    @classmethod
+    def setUpClass(cls):
+        work = ARGS.work
+        cls.logs = work / "pages-logs"
+        cls.logs.mkdir()
+        cabrillo = work / "pages-UA3XYZ.cbr"
+        run(ARGS.velmora, "score", ARGS.example, *PERIOD, "--cabrillo", cabrillo, "--category", "A-CW",
+            "--name", "Ivan Petrov")
+        cls.cabrillo_base = cabrillo.read_bytes().decode("utf-8")
+        cls.addClassCleanup(finish_all)
+        cls.robot = Robot("pages", OPEN_UNTIL, ["--contact", "committee@velmora.example"])
+        cls.closed_robot = Robot("closed-pages", CLOSED_SINCE, ["--contact", "committee@velmora.example"])
+        added = subprocess.run([str(ARGS.velmora), "serve", "--data", str(ARGS.work / "pages-data"), "add-member",
+                                cls.MEMBER], input=(cls.PASSWORD + "\n").encode(), capture_output=True, timeout=60)
+        assert added.returncode == 0, added.stderr.decode()
+        logs = ARGS.work / "pages-contest"
+        run(ARGS.simulator, logs, 12, 600, 5)
+        run(pathlib.Path(__file__).resolve().parents[2] / "scripts" / "submit-logs.py",
+            f"http://127.0.0.1:{cls.robot.port}/", *sorted(logs.iterdir()), "--category", "A-CW", "--quiet")
+        cls.browser = chromium()
+        cls.addClassCleanup(cls.browser.quit)
+
+    def setUp(self):
+        self.browser.get_log("browser")
+
+    def go(self, path, lang):
+        return self.open(path, lang)
+
+    def sign_in(self):
+        self.go("/desk/sign-in", "en")
+        self.browser.find_element(By.ID, "name").send_keys(self.MEMBER)
+        self.browser.find_element(By.ID, "password").send_keys(self.PASSWORD)
+        self.follow(self.browser.find_element(By.ID, "sign-in"))
+
+    def off_screen(self):
+        """What of the open page lies outside the window's width."""
+        self.browser.execute_script("document.querySelectorAll('details').forEach(function (d) { d.open = true; });")
+        return self.browser.execute_script("""
+            var width = window.innerWidth, out = [];
+            document.querySelectorAll("a, button, input, select, textarea, td, th, dd, dt, code, h1, h2, h3, p, li")
+              .forEach(function (e) {
+                if (e.type === "hidden" || e.closest("pre")) return;
+                var r = e.getBoundingClientRect();
+                if (r.width === 0 && r.height === 0) return;
+                if (r.left < -1 || r.right > width + 1) {
+                  out.push(e.tagName.toLowerCase() + (e.id ? "#" + e.id : "") + " '" +
+                           e.textContent.trim().slice(0, 30) + "' " + Math.round(r.left) + ".." + Math.round(r.right));
+                }
+              });
+            return out;""")
+
+    def russian_page_english(self):
+        """The English words of the open page's own text: what the page says, not what it quotes."""
+        text = self.browser.execute_script("""
+            var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT), parts = [], node;
+            while ((node = walker.nextNode())) {
+              var parent = node.parentElement;
+              if (!parent || parent.closest("[translate=no], script, style")) continue;
+              parts.push(node.textContent);
+            }
+            return parts.join(" ");""")
+        return english_words(text)
+
+    def measure(self, page, lang, faults):
+        for fault in self.off_screen():
+            faults.append(f"{page}: off-screen: {fault}")
+        if lang == "ru":
+            words = self.russian_page_english()
+            if words:
+                faults.append(f"{page}: English on a Russian page: {sorted(set(words))}")
+
+    def test_every_page_fits_the_window_and_speaks_one_language(self):
+        faults = []
+        good = self.log_file("RA3WID.cbr", self.cabrillo("RA3WID").bytes())
+        noisy = self.cabrillo("RA3NSY")
+        for line in noisy.qso_lines()[:1]:
+            for _ in range(30):  # the same QSO again and again: more notes than a page shows
+                noisy.lines.insert(line, noisy.line(line))
+        noisy_path = self.log_file("RA3NSY.cbr", noisy.bytes())
+        no_category = self.log_file("RA3MND.adi", adif_of("RA3MND"))
+        self.sign_in()
+        self.go("/desk/runs", "en")
+        self.follow(self.browser.find_element(By.ID, "check-now"))
+        WebDriverWait(self.browser, 120).until(lambda b: b.find_elements(By.CSS_SELECTOR, "button.publish"))
+        self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
+        for width_name, size in WIDTHS.items():
+            self.browser.set_window_size(*size)
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                         {"width": size[0], "height": size[1], "deviceScaleFactor": 1,
+                                          "mobile": False})
+            try:
+                for lang in LANGUAGES:
+                    where = f"{width_name} {lang}"
+                    pages = ["/received", "/results/", "/desk", "/desk/entry/RA3WID",
+                             "/desk/runs", "/desk/mail", "/desk/late", "/desk/members", "/desk/sign-in",
+                             "/no/such/page"]
+                    self.go("/", lang)
+                    self.measure(f"{where} form", lang, faults)
+                    # The answers to uploads: checked, refused with a next step, accepted, its receipt.
+                    self.pages_upload(lang, noisy_path, "A-CW", "check")
+                    self.measure(f"{where} check of a noisy log", lang, faults)
+                    self.pages_upload(lang, no_category, None, "submit")
+                    self.measure(f"{where} refused for its category", lang, faults)
+                    self.pages_upload(lang, good, "A-CW", "submit")
+                    self.measure(f"{where} accepted", lang, faults)
+                    self.follow(self.browser.find_element(By.ID, "receipt-link"))
+                    self.measure(f"{where} receipt", lang, faults)
+                    for path in pages:
+                        self.go(path, lang)
+                        self.measure(f"{where} {path}", lang, faults)
+                    # An entrant's published page, reached from the results.
+                    self.go("/results/", lang)
+                    self.follow(self.browser.find_element(By.CSS_SELECTOR, "table.results td a"))
+                    self.measure(f"{where} an entrant's results", lang, faults)
+                    self.open("/", lang, robot=self.closed_robot)
+                    self.measure(f"{where} closed form", lang, faults)
+                    if ARGS.screenshots and lang == "en":
+                        for path, name in (("/desk/runs", "desk-runs"), ("/desk/entry/RA3WID", "desk-entry")):
+                            self.go(path, lang)
+                            self.screenshot_at(f"{name}-{size[0]}.png", size[0])
+            finally:
+                self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+                self.browser.set_window_size(*PHONE)
+        self.assertEqual(faults, [], "\n".join(faults))
+
+    def pages_upload(self, lang, path, category, button):
+        browser = self.go("/", lang)
+        browser.find_element(By.ID, "log").send_keys(str(path.resolve()))
+        if category:
+            Select(browser.find_element(By.ID, "category")).select_by_visible_text(category)
+        return self.follow(browser.find_element(By.ID, button))
+
+    def screenshot_at(self, name, width):
+        height = min(self.browser.execute_script("return document.documentElement.scrollHeight"), TALLEST_SCREENSHOT)
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.browser.save_screenshot(str(ARGS.screenshots / name))
+
+    def test_a_refusal_the_form_can_mend_sends_the_same_log_again(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                call = {"en": "RA3MEN", "ru": "RA3MRU"}[lang]
+                path = self.log_file(f"{call}.adi", adif_of(call))
+                self.pages_upload(lang, path, None, "submit")
+                self.assertEqual(self.heading(), WORDS[lang]["refused"])
+                # The field it lacks is on the page; the file is not chosen again.
+                self.assertTrue(self.present("mend"))
+                self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, "#mend input[type=file]"), [])
+                Select(self.browser.find_element(By.CSS_SELECTOR, "#mend select")).select_by_visible_text("B-CW")
+                self.follow(self.browser.find_element(By.ID, "send-again"))
+                self.assertEqual(self.heading(), WORDS[lang]["accepted"], self.errors())
+                self.assertEqual(self.text("receipt-category"), "B-CW")
+                self.assertEqual(self.text("receipt-sha256"), hashlib.sha256(path.read_bytes()).hexdigest())
+
+    def test_a_log_only_checked_is_submitted_from_its_page(self):
+        for lang in LANGUAGES:
+            with self.subTest(lang=lang):
+                call = {"en": "RA3CHE", "ru": "RA3CHR"}[lang]
+                path = self.log_file(f"{call}.cbr", self.cabrillo(call).bytes())
+                self.pages_upload(lang, path, None, "check")
+                self.assertEqual(self.text("check-only"), WORDS[lang]["check only"])
+                self.follow(self.browser.find_element(By.ID, "submit-this"))
+                self.assertEqual(self.heading(), WORDS[lang]["accepted"], self.errors())
+                self.assertEqual(self.text("receipt-sha256"), hashlib.sha256(path.read_bytes()).hexdigest())
+
+    def test_after_the_deadline_the_page_says_whom_to_write_to(self):
+        for lang in LANGUAGES:
+            self.open("/", lang, robot=self.closed_robot)
+            self.assertEqual(self.heading(), WORDS[lang]["closed"])
+            link = self.browser.find_element(By.ID, "contact-link")
+            self.assertEqual(link.get_attribute("href"), "mailto:committee@velmora.example")
+            # No link back to the page itself (but the switch to the other language).
+            self.assertEqual([a.get_attribute("href") for a in self.browser.find_elements(By.CSS_SELECTOR, "nav.top a")
+                              if a.get_attribute("href").split("?")[0].endswith("/") and a.get_attribute("id") != "language"],
+                             [])
+
+
 class CommitteeDesk(unittest.TestCase):
     """The committee's desk in the browser: a member added with `velmora serve
     add-member` signs in (after a wrong password is refused), finds an
@@ -911,7 +1134,8 @@ class CommitteeDesk(unittest.TestCase):
 
         # A visitor, signed out, reads the published results.
         self.open("/results")
-        self.assertEqual(self.browser.find_element(By.TAG_NAME, "main").text, desk_results)
+        # The same page, with the way back to the form and the language switch above it.
+        self.assertTrue(self.browser.find_element(By.TAG_NAME, "main").text.endswith(desk_results))
         self.assertIn("UA3XYZ", desk_results)
 
 
@@ -1000,7 +1224,8 @@ def main():
     if ARGS.nginx:
         ARGS.nginx = ARGS.nginx.resolve()
     else:
-        rest = [*rest, "-k", "RobotPages", "-k", "CommitteeDesk"]  # the proxy's own tests need the proxy
+        # The proxy's own tests need the proxy; the layout of every page is the robot's, checked once, directly.
+        rest = [*rest, "-k", "RobotPages", "-k", "CommitteeDesk", "-k", "EveryPageAtBothWidths"]
     if ARGS.screenshots:
         ARGS.screenshots = ARGS.screenshots.resolve()
         ARGS.screenshots.mkdir(parents=True, exist_ok=True)

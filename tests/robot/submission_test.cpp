@@ -15,6 +15,8 @@
 #include "robot/robot_texts.h"
 #include "robot/submission.h"
 #include "simulation/installed_countries.h"
+#include "tests/support/english.h"
+#include "robot/desk_texts.h"
 
 namespace velmora {
 namespace {
@@ -225,6 +227,47 @@ TEST(SubmissionTest, AnotherContestAndAnotherClaimedScoreAreSaid) {
   EXPECT_NE(std::find(file.begin(), file.end(),
                       "the header claims a score of 0; the log's QSOs make " + std::to_string(check.claimedScore)),
             file.end());
+}
+
+// The robot's and the desk's own words: the Russian tables hold no English word.
+TEST(RobotWordsTest, TheRussianWordsOfTheRobotAndTheDeskHoldNoEnglishWord) {
+  // `languageSwitch`: the table starts with the link to the other language, in it.
+  auto check = [](const auto& table, const char* name, std::size_t languageSwitch) {
+    using Table = std::decay_t<decltype(table)>;
+    // A table of texts and nothing else: each field a text, read in turn.
+    static_assert(sizeof(Table) % sizeof(const char*) == 0);
+    const auto* texts = reinterpret_cast<const char* const*>(&table);
+    for (std::size_t at = languageSwitch; at < sizeof(Table) / sizeof(const char*); ++at) {
+      EXPECT_EQ(testing::EnglishWordsIn(texts[at]), std::vector<std::string>{}) << name << ": " << texts[at];
+    }
+  };
+  check(RobotTextsOf(PageLanguage::kRussian), "robot", 2);
+  check(DeskTextsOf(PageLanguage::kRussian), "desk", 0);
+  // And every refusal and note as the pages say them.
+  for (int refusal = 0; refusal <= static_cast<int>(Refusal::kLast); ++refusal) {
+    const SubmissionError error{static_cast<Refusal>(refusal), {"1000", "2000", "2012-03-05 08:00", "2012-03-06 08:00"},
+                                FormField::kEmail, {PhraseId::kZipArchive}};
+    const std::string russian = RefusalText(error, PageLanguage::kRussian);
+    EXPECT_EQ(testing::EnglishWordsIn(russian), std::vector<std::string>{}) << russian;
+  }
+  for (int kind = 0; kind <= static_cast<int>(NoteKind::kFile); ++kind) {
+    const CheckNote note{static_cast<NoteKind>(kind), {40, true}, "UA3XYZ", {{PhraseId::kSameQsoTwice}}, "", "80", "CW",
+                         {39, true}};
+    const std::string russian = NoteText(note, PageLanguage::kRussian);
+    EXPECT_EQ(testing::EnglishWordsIn(russian), std::vector<std::string>{}) << russian;
+  }
+  // The trail and the runs as the desk stores them, said in Russian.
+  for (const char* change : {"category A-CW -> A-MIX", "marked a check log", "made a full entry", "withdrawn",
+                             "reinstated"}) {
+    EXPECT_EQ(testing::EnglishWordsIn(ChangeWords(change, PageLanguage::kRussian)), std::vector<std::string>{})
+        << change;
+  }
+  EXPECT_EQ(ReasonWords("late log, version 3: came by post", PageLanguage::kRussian),
+            "опоздавший отчёт, версия 3: came by post");
+  const std::string options = RunOptionsWords("period=2012-03-05 08:00..;window=3;penalty=3;clock=2;dg=BPSK31",
+                                              PageLanguage::kRussian);
+  EXPECT_EQ(options, "период с 2012-03-05 08:00 по открыт UTC, окно 3 мин, штраф 3, часы 2 мин, DG как BPSK31");
+  EXPECT_EQ(RunOptionsWords("an older run's own words", PageLanguage::kRussian), "an older run's own words");
 }
 
 TEST(SubmissionTest, TheFormKeyIsWhatTheEntryHoldsNotHowTheLogCame) {
