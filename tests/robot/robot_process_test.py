@@ -23,6 +23,8 @@ import http.client
 import json
 import os
 import pathlib
+import pty
+import select
 import secrets
 import signal
 import socket
@@ -619,6 +621,40 @@ class Entries:
         for client in stalled:
             client.close()
         robot.stop()
+
+    def test_a_short_password_is_refused_before_it_is_asked_again(self):
+        database = self.database("password")
+        robot = self.robot(database).wait_listening()  # serving makes the database
+        robot.stop()
+        # On a terminal, as a committee member types it.
+        leader, follower = pty.openpty()
+        try:
+            typing = subprocess.Popen([str(ARGS.velmora), "serve", *database.serve_args(), "add-member", "ivan"],
+                                      stdin=follower, stdout=subprocess.PIPE, stderr=follower)
+            os.close(follower)
+            follower = None
+            said = b""
+
+            def read_until(text):
+                nonlocal said
+                deadline = time.monotonic() + EXIT_SECONDS
+                while text not in said and time.monotonic() < deadline:
+                    ready, _, _ = select.select([leader], [], [], 0.5)
+                    if ready:
+                        with contextlib.suppress(OSError):
+                            said += os.read(leader, 1024)
+                return text in said
+
+            self.assertTrue(read_until(b"Password: "), said)
+            os.write(leader, b"short\n")
+            self.assertEqual(typing.wait(EXIT_SECONDS), 2)
+            read_until(b"no member was added")
+            self.assertIn(b"the password must be 10 to 1000 characters long", said)
+            self.assertNotIn(b"Password again", said)
+        finally:
+            if follower is not None:
+                os.close(follower)
+            os.close(leader)
 
     def desk_cookie(self, robot):
         """Signs in as ivan: the session's Cookie header."""
