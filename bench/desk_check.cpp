@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "codec/sha256.h"
 #include "contest/text_encoding.h"
+#include "desk/desk_checker.h"
 #include "logs/log_file.h"
 #include "reports/check_files.h"
-#include "robot/desk_checker.h"
-#include "robot/entry_export.h"
-#include "robot/sha256.h"
 #include "simulation/installed_countries.h"
 #include "simulation/simulated_contest.h"
+#include "store/entry_export.h"
 
 namespace velmora {
 namespace {

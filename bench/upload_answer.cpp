@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "robot/robot_server.h"
-#include "robot/robot_site.h"
+#include "http/robot_server.h"
 #include "simulation/installed_countries.h"
+#include "site/robot_site.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {

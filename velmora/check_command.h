@@ -6,6 +6,10 @@
 
 #include "velmora/command_context.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace velmora {
 
 struct CheckCommand {
@@ -26,5 +30,9 @@ struct CheckCommand {
 // results into the output folder; files that are no log are named on
 // context.err and left out. Returns the program's exit code.
 int RunCheck(const CheckCommand& command, CommandContext& context);
+
+// Adds `check` and its options to the program's command table; parsing the
+// command line fills *command (the data files' defaults set before).
+CLI::App* AddCheckOptions(CLI::App& app, CheckCommand* command);
 
 }  // namespace velmora

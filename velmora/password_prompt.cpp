@@ -1,32 +1,11 @@
 #include "velmora/password_prompt.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <iostream>
+
+#include "platform/hidden_input.h"
 
 namespace velmora {
 namespace {
-
-// Turns the terminal's echo off for its life.
-class HiddenInput {
- public:
-  HiddenInput() {
-    if (::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    termios hidden = saved_;
-    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    active_ = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
-  }
-  HiddenInput(const HiddenInput&) = delete;
-  HiddenInput& operator=(const HiddenInput&) = delete;
-  ~HiddenInput() {
-    if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-  }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
 
 std::optional<std::string> Line(const char* prompt, bool terminal) {
   if (terminal) std::cerr << prompt << std::flush;
@@ -41,7 +20,7 @@ std::optional<std::string> Line(const char* prompt, bool terminal) {
 }  // namespace
 
 std::optional<std::string> ReadNewPassword(std::string* problem, PasswordCheck problemOf) {
-  const bool terminal = ::isatty(STDIN_FILENO) == 1;
+  const bool terminal = StandardInputIsTerminal();
   if (!terminal) {
     std::optional<std::string> password = Line("", false);
     if (!password) *problem = "no password on standard input";

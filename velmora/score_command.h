@@ -6,6 +6,10 @@
 
 #include "velmora/command_context.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace velmora {
 
 struct ScoreCommand {
@@ -29,5 +33,9 @@ struct ScoreCommand {
 // Reads the log and the data files, prints the report on context.out and
 // writes the outputs asked for. Returns the program's exit code.
 int RunScore(const ScoreCommand& command, CommandContext& context);
+
+// Adds `score` and its options to the program's command table; parsing the
+// command line fills *command (the data files' defaults set before).
+CLI::App* AddScoreOptions(CLI::App& app, ScoreCommand* command);
 
 }  // namespace velmora

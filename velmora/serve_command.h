@@ -11,6 +11,10 @@
 
 #include "velmora/command_context.h"
 
+namespace CLI {
+class App;
+}  // namespace CLI
+
 namespace velmora {
 
 enum class ServeAction {
@@ -59,5 +63,9 @@ std::optional<std::string> PasswordProblem(const std::string& password);
 // http://HOST:PORT/" as the first line of context.out once it takes
 // requests. Returns the program's exit code.
 int RunServe(const ServeCommand& command, CommandContext& context);
+
+// Adds `serve` with its tasks and its options to the program's command table; parsing the
+// command line fills *command (the data files' defaults set before; the password read from the terminal or standard input).
+CLI::App* AddServeOptions(CLI::App& app, ServeCommand* command);
 
 }  // namespace velmora

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "robot/form_fields.h"
+#include "http/form_fields.h"
 #include "tests/fuzz/require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

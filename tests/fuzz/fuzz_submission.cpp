@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/sha256.h"
 #include "logs/country_file.h"
-#include "robot/entry_store.h"
-#include "robot/robot_site.h"
-#include "robot/sha256.h"
+#include "site/robot_site.h"
+#include "store/entry_store.h"
 #include "tests/fuzz/require.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/folder_sync.h"
 #include "platform/platform.h"
 #include "tests/support/scratch_folder.h"
 
@@ -77,6 +78,16 @@ TEST_F(FullDisk, AWholeAppendIsCutBackToTheLastWholeLine) {
   // What fits still goes in, after the cut.
   EXPECT_TRUE(file->AppendWhole("third\r\n").ok());
   EXPECT_EQ(folder.Read("error.ubn"), "first line\r\nthird\r\n");
+}
+
+// A folder's entries reach the disk after a rename; what is no folder says so.
+TEST(PosixFiles, SyncFolderSaysWhetherTheFolderWasWritten) {
+  ScratchFolder folder;
+  folder.Write("backup.sqlite", "bytes");
+  EXPECT_TRUE(SyncFolder(folder.path()));
+  EXPECT_TRUE(SyncFolder(""));  // the current folder
+  EXPECT_FALSE(SyncFolder(folder.path() / "missing"));
+  EXPECT_FALSE(SyncFolder(folder.path() / "backup.sqlite"));
 }
 
 }  // namespace

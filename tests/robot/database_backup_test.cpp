@@ -13,9 +13,9 @@
 #include <sstream>
 #include <thread>
 
-#include "robot/database_backup.h"
-#include "robot/entry_store.h"
-#include "robot/sha256.h"
+#include "codec/sha256.h"
+#include "store/database_backup.h"
+#include "store/entry_store.h"
 #include "tests/robot/test_database.h"
 #include "tests/support/scratch_folder.h"
 

@@ -16,23 +16,24 @@
 #include <tuple>
 #include <vector>
 
+#include "codec/sha256.h"
+#include "codec/token.h"
 #include "contest/text_encoding.h"
+#include "desk/desk_site.h"
+#include "desk/password.h"
+#include "http/robot_server.h"
 #include "logs/log_file.h"
 #include "reports/check_output.h"
-#include "robot/desk_site.h"
-#include "robot/entry_export.h"
-#include "robot/mail_store.h"
-#include "robot/member_store.h"
-#include "robot/password.h"
-#include "robot/robot_pages.h"
-#include "robot/robot_server.h"
-#include "robot/ruling_store.h"
-#include "robot/robot_site.h"
-#include "robot/sha256.h"
 #include "simulation/installed_countries.h"
 #include "simulation/simulated_contest.h"
-#include "tests/support/scratch_folder.h"
+#include "site/robot_pages.h"
+#include "site/robot_site.h"
+#include "store/entry_export.h"
+#include "store/mail_store.h"
+#include "store/member_store.h"
+#include "store/ruling_store.h"
 #include "tests/robot/test_database.h"
+#include "tests/support/scratch_folder.h"
 
 namespace velmora {
 namespace {

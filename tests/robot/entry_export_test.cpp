@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "robot/entry_export.h"
-#include "robot/sha256.h"
+#include "codec/sha256.h"
+#include "store/entry_export.h"
 #include "tests/robot/test_database.h"
 #include "tests/support/scratch_folder.h"
 

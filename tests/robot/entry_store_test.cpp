@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "robot/entry_store.h"
-#include "robot/receipt_code.h"
-#include "robot/sha256.h"
+#include "codec/sha256.h"
+#include "store/entry_store.h"
+#include "store/receipt_code.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {

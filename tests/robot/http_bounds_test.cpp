@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "robot/form_fields.h"
-#include "robot/robot_server.h"
-#include "robot/robot_site.h"
+#include "http/form_fields.h"
+#include "http/robot_server.h"
 #include "simulation/installed_countries.h"
+#include "site/robot_site.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {

@@ -10,15 +10,15 @@
 #include <set>
 #include <thread>
 
-#include "robot/base64.h"
-#include "robot/mail_address.h"
-#include "robot/mail_store.h"
-#include "robot/mail_transport.h"
-#include "robot/receipt_mail.h"
-#include "robot/receipt_mailer.h"
-#include "robot/robot_site.h"
-#include "robot/sha256.h"
+#include "codec/base64.h"
+#include "codec/mail_address.h"
+#include "codec/sha256.h"
+#include "mail/mail_transport.h"
+#include "mail/receipt_mail.h"
+#include "mail/receipt_mailer.h"
 #include "simulation/installed_countries.h"
+#include "site/robot_site.h"
+#include "store/mail_store.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {
@@ -387,7 +387,8 @@ TEST_P(ReceiptMailerTest, AnUploadQueuesItsReceiptOnlyForAnAddress) {
   // The form's address wins over the header's; the page says where it goes.
   Submission fromForm{.file = log("old@example.org") + " ", .fileName = "ua3xyz.log", .email = " new@example.org"};
   answer = site.Submit(fromForm, SubmitAction::kStore, Reply::kPage, PageLanguage::kEnglish);
-  EXPECT_TRUE(Has(answer.body, "A copy of this receipt goes to new@example.org by e-mail."));
+  EXPECT_TRUE(Has(answer.body, "A copy of this receipt goes to <span translate=\"no\">new@example.org</span> by e-mail."))
+      << answer.body;
   // Something that is no address: said, not queued, the entry stored all the same.
   Submission noAddress{.file = log("<script>@x") + "  ", .fileName = "ua3xyz.log"};
   answer = site.Submit(noAddress, SubmitAction::kStore, Reply::kPage, PageLanguage::kEnglish);

@@ -651,6 +651,7 @@ class Entries:
             read_until(b"no member was added")
             self.assertIn(b"the password must be 10 to 1000 characters long", said)
             self.assertNotIn(b"Password again", said)
+            self.assertNotIn(b"short\r\n", said, "the terminal showed the password as it was typed")
         finally:
             if follower is not None:
                 os.close(follower)

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <thread>
 
-#include "robot/robot_server.h"
-#include "robot/robot_site.h"
-#include "robot/sha256.h"
+#include "codec/sha256.h"
+#include "http/robot_server.h"
 #include "simulation/installed_countries.h"
+#include "site/robot_site.h"
 #include "tests/robot/test_database.h"
 
 namespace velmora {

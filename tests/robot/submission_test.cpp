@@ -8,15 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "codec/sha256.h"
 #include "contest/text_encoding.h"
-#include "robot/sha256.h"
+#include "desk/desk_texts.h"
 #include "logs/log_file.h"
 #include "reports/phrase_words.h"
-#include "robot/robot_texts.h"
-#include "robot/submission.h"
 #include "simulation/installed_countries.h"
+#include "site/robot_texts.h"
+#include "site/submission.h"
 #include "tests/support/english.h"
-#include "robot/desk_texts.h"
 
 namespace velmora {
 namespace {

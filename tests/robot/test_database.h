@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "robot/entry_store.h"
+#include "store/entry_store.h"
 
 namespace velmora::testing {
 

@@ -9,15 +9,15 @@
 #include <sstream>
 #include <string>
 
+#include "simulation/installed_countries.h"
 #include "tests/support/failing_platform.h"
 #include "tests/support/fake_platform.h"
-#include "simulation/installed_countries.h"
 #include "velmora/check_command.h"
 #include "velmora/score_command.h"
 #if VELMORA_ROBOT
-#include "robot/entry_store.h"
-#include "robot/member_store.h"
-#include "robot/password.h"
+#include "desk/password.h"
+#include "store/entry_store.h"
+#include "store/member_store.h"
 #include "tests/support/scratch_folder.h"
 #include "velmora/serve_command.h"
 #endif

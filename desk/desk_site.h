@@ -1,0 +1,117 @@
+// What the committee's desk answers, request by request, without HTTP:
+// sign-in and sign-out, the table of entries, one entry, and the files of
+// any version. Every answer but the sign-in form needs a live session; an
+// action that changes anything also needs the session's CSRF token. Without
+// them the answer is 401 or 403 and nothing changes.
+//
+//   DeskSite desk(site, entries, members, rulings, runs, mails, checker, limiter);
+//   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "desk/desk_checker.h"
+#include "desk/sign_in_limiter.h"
+#include "site/robot_site.h"
+#include "store/entry_store.h"
+#include "store/mail_store.h"
+#include "store/member_store.h"
+#include "store/ruling_store.h"
+#include "store/run_store.h"
+
+namespace velmora {
+
+// What the desk needs of a request besides its fields.
+struct DeskRequest {
+  std::string sessionToken;   // the session cookie's value; "" without
+  std::string clientAddress;  // whom the sign-in limit counts
+  bool secure = false;        // came over TLS: the cookie is Secure
+};
+
+// A change the committee sends from an entry's page.
+struct DeskChangeForm {
+  std::string csrfToken;
+  std::string action;    // "category", "check-log", "full-entry", "withdraw", "reinstate"
+  std::string category;  // for "category"
+  std::string reason;
+};
+
+inline constexpr const char* kSessionCookie = "velmora_desk";
+inline constexpr int kSessionHours = 12;
+// Lines of the trail of sign-ins the members page shows, the newest first.
+inline constexpr std::size_t kMemberEventsShown = 200;
+
+class DeskSite {
+ public:
+  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings, RunStore& runs,
+           MailStore& mails, DeskChecker& checker, SignInLimiter& limiter);
+
+  Answer SignInForm(PageLanguage language) const;
+  Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
+                PageLanguage language) const;
+  Answer SignOut(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
+  Answer Entries(const DeskRequest& request, std::string_view filter, PageLanguage language) const;
+  // `done`: the change the page returns from, confirmed on it.
+  Answer Entry(const DeskRequest& request, std::string_view call, PageLanguage language,
+               std::string_view done = "") const;
+  // Applies one change with its reason and records it in the trail; then
+  // back to the entry's page.
+  Answer Change(const DeskRequest& request, std::string_view call, const DeskChangeForm& form,
+                PageLanguage language) const;
+  // A version's bytes exactly as received, or its Cabrillo entry: always a
+  // plain-text download, never a page.
+  Answer Original(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
+  Answer EntryFile(const DeskRequest& request, std::string_view receiptCode, PageLanguage language) const;
+
+  // The checks: the list with the one under way, starting one, a run's
+  // files, and publishing a run.
+  Answer Runs(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
+  Answer CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
+  Answer RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
+                 PageLanguage language) const;
+  Answer Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
+                 PageLanguage language) const;
+  // A late log accepted by the committee: checked as an upload, stored as
+  // the call's next version whatever the deadline, and marked a check log
+  // or a full entry with the reason in the trail. `as`: "check-log" or
+  // "full-entry".
+  Answer LateForm(const DeskRequest& request, PageLanguage language) const;
+  Answer AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
+                    std::string_view reason, std::string_view csrfToken, PageLanguage language) const;
+
+  // The mails, and one sent again by its id (failed or sent: waiting
+  // once more, its attempts counted afresh).
+  Answer Mail(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
+  Answer SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
+                   PageLanguage language) const;
+
+  // The committee's members and the trail of their accounts and sign-ins.
+  Answer Members(const DeskRequest& request, PageLanguage language) const;
+
+  // The published run's files, for everyone: "" is its results page.
+  Answer Published(std::string_view name, PageLanguage language) const;
+
+ private:
+  std::optional<DeskSession> SessionOf(const DeskRequest& request) const;
+  // The session when its form carries its token; else the 401 or 403 answer.
+  std::optional<Answer> RefusedAction(const DeskRequest& request, std::string_view csrfToken, PageLanguage language,
+                                      DeskSession* session) const;
+  Answer NotSignedIn(PageLanguage language) const;
+  Answer Download(const DeskRequest& request, std::string_view receiptCode, bool original, PageLanguage language) const;
+
+  const RobotSite& site_;
+  EntryStore& entries_;
+  MemberStore& members_;
+  RulingStore& rulings_;
+  RunStore& runs_;
+  MailStore& mails_;
+  DeskChecker& checker_;
+  SignInLimiter& limiter_;
+  std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one
+};
+
+}  // namespace velmora

@@ -1,0 +1,107 @@
+#include "store/run_store.h"
+
+#include "codec/base64.h"
+#include "store/soci_database.h"
+
+namespace velmora {
+namespace {
+
+class SociRunStore final : public RunStore {
+ public:
+  SociRunStore(DatabaseEngine engine, std::size_t connections) : engine_(engine), pool_(connections) {}
+
+  void Connect(const std::string& address, std::size_t connections) { OpenPool(pool_, connections, engine_, address); }
+
+  void Save(const CheckRun& run, const std::vector<CheckFile>& files) override {
+    Guarded([&] {
+      soci::session sql(pool_);
+      Transaction transaction(sql, engine_, true);
+      sql << "INSERT INTO check_runs (run_id, started_utc, finished_utc, member, options, logs)"
+             " VALUES (:id, :started, :finished, :member, :options, :logs)",
+          soci::use(run.runId), soci::use(run.startedUtc), soci::use(run.finishedUtc), soci::use(run.member),
+          soci::use(run.options), soci::use(run.logs);
+      for (const CheckFile& file : files) {
+        const std::string bytes = ToBase64(file.bytes);
+        sql << "INSERT INTO check_run_files (run_id, name, bytes_base64) VALUES (:id, :name, :bytes)",
+            soci::use(run.runId), soci::use(file.name), soci::use(bytes);
+      }
+      transaction.Commit();
+    });
+  }
+
+  std::vector<CheckRun> Runs() override {
+    return Guarded([&] {
+      soci::session sql(pool_);
+      const std::optional<std::string> published = Published(sql);
+      soci::rowset<soci::row> rows =
+          sql.prepare << "SELECT run_id, started_utc, finished_utc, member, options, logs FROM check_runs"
+                         " ORDER BY started_utc DESC, run_id";
+      std::vector<CheckRun> runs;
+      for (const soci::row& row : rows) {
+        CheckRun run{row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2),
+                     row.get<std::string>(3), row.get<std::string>(4), row.get<int>(5), false};
+        run.published = published == run.runId;
+        runs.push_back(std::move(run));
+      }
+      return runs;
+    });
+  }
+
+  std::optional<std::string> File(const std::string& runId, const std::string& name) override {
+    return Guarded([&]() -> std::optional<std::string> {
+      soci::session sql(pool_);
+      std::string text;
+      sql << "SELECT bytes_base64 FROM check_run_files WHERE run_id = :id AND name = :name", soci::into(text),
+          soci::use(runId), soci::use(name);
+      if (!sql.got_data()) return std::nullopt;
+      std::optional<std::string> bytes = FromBase64(text);
+      if (!bytes) throw DatabaseError("the stored file " + name + " of the check " + runId + " is damaged");
+      return bytes;
+    });
+  }
+
+  bool Publish(const std::string& runId, const std::string& member, const std::string& nowUtc) override {
+    return Guarded([&] {
+      soci::session sql(pool_);
+      Transaction transaction(sql, engine_, true);
+      int known = 0;
+      sql << "SELECT COUNT(*) FROM check_runs WHERE run_id = :id", soci::into(known), soci::use(runId);
+      if (known == 0) return false;
+      sql << "INSERT INTO publication (slot, run_id, published_utc, member) VALUES (1, :id, :now, :member)"
+             " ON CONFLICT (slot) DO UPDATE SET run_id = excluded.run_id, published_utc = excluded.published_utc,"
+             " member = excluded.member",
+          soci::use(runId), soci::use(nowUtc), soci::use(member);
+      transaction.Commit();
+      return true;
+    });
+  }
+
+  std::optional<std::string> PublishedRun() override {
+    return Guarded([&] {
+      soci::session sql(pool_);
+      return Published(sql);
+    });
+  }
+
+ private:
+  static std::optional<std::string> Published(soci::session& sql) {
+    std::string runId;
+    sql << "SELECT run_id FROM publication WHERE slot = 1", soci::into(runId);
+    if (!sql.got_data()) return std::nullopt;
+    return runId;
+  }
+
+  DatabaseEngine engine_;
+  soci::connection_pool pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<RunStore> RunStore::Open(const std::string& address, std::size_t connections) {
+  if (connections == 0) connections = 1;
+  auto store = std::make_unique<SociRunStore>(EngineOf(address), connections);
+  store->Connect(address, connections);
+  return store;
+}
+
+}  // namespace velmora
