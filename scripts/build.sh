@@ -62,4 +62,4 @@ if [ -z "$address" ]; then
 fi
 scripts/submit-logs.py "$address" "$pages"/contest-logs/* --category A-MIX --quiet
 echo "Its pages were at ${address} (the form), ${address}received (the logs received)."
-echo "Run it for real: build/linux/bin/velmora serve --data DIR --start ... --end ... --deadline ... (README, \"The submission robot\")"
+echo "Run it for real: build/linux/bin/velmora serve --data DIR --start ... --end ... --deadline ... (docs/robot.md)"

@@ -18,6 +18,8 @@ case ${1:-} in
 esac
 
 install_packages
+# The robot's store is covered on both engines, as the test command runs it.
+start_test_postgres
 
 folders=()
 while read -r folder; do

@@ -6,6 +6,8 @@
 # install_packages [PKG]   the Debian packages of the build and the tests, and
 #                          PKG..., through scripts/install-packages.sh: once
 #                          per command, however many scripts it calls ask.
+# start_test_postgres      a throw-away PostgreSQL cluster for the robot's
+#                          tests, removed when the calling script ends.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   echo "${0##*/}: source this file from a script, do not run it" >&2
   exit 1
@@ -52,4 +54,15 @@ install_packages() {
   "$velmora_scripts/install-packages.sh" "${wanted[@]}" || return
   VELMORA_PACKAGES_READY="${VELMORA_PACKAGES_READY:- }${wanted[*]}${wanted[*]:+ }"
   export VELMORA_PACKAGES_READY
+}
+
+# start_test_postgres: a throw-away PostgreSQL cluster for the robot's tests
+# on that engine (scripts/postgres-cluster.sh), its socket folder exported as
+# VELMORA_TEST_POSTGRES_HOST; stopped and removed however the calling script
+# ends (this sets its EXIT trap).
+start_test_postgres() {
+  velmora_postgres_folder=$(mktemp -d /tmp/velmora-postgres.XXXXXX)
+  trap '"$velmora_scripts/postgres-cluster.sh" stop "$velmora_postgres_folder" || true; rm -rf "$velmora_postgres_folder"' EXIT
+  VELMORA_TEST_POSTGRES_HOST=$("$velmora_scripts/postgres-cluster.sh" start "$velmora_postgres_folder")
+  export VELMORA_TEST_POSTGRES_HOST
 }

@@ -4,7 +4,9 @@
 #                                   (unpacked into MixW's folder they are in
 #                                   place), velmora.exe
 #                                   with cty.dat and MASTER.SCP, the operator's
-#                                   guide (English, Russian) with its pictures,
+#                                   guide (English, Russian), the guides to the
+#                                   plug-in, velmora score and velmora check
+#                                   with their pictures,
 #                                   the changelog, the README, our LICENSE and
 #                                   the licences of what ships, and SHA256SUMS
 #                                   of them all
@@ -34,7 +36,8 @@ mkdir -p "$stage/Plugins" "$stage/licenses" "$stage/guide"
 cp dist/Plugins/Stats.dll dist/Plugins/Pelkar.exe "$stage/Plugins/"
 cp dist/velmora/velmora.exe dist/velmora/cty.dat dist/velmora/MASTER.SCP "$stage/"
 cp CHANGELOG.md README.md LICENSE "$stage/"
-cp docs/guide-en.md docs/guide-ru.md docs/station-dialog.png docs/pelkar.png "$stage/guide/"
+cp docs/guide-en.md docs/guide-ru.md docs/mixw.md docs/scoring.md docs/checking.md docs/station-dialog.png docs/pelkar.png \
+  docs/score-page.png docs/score-page-phone.png docs/results-page.png docs/entrant-page.png "$stage/guide/"
 cp /usr/share/doc/hamradio-files/copyright "$stage/licenses/hamradio-files (cty.dat, MASTER.SCP).txt"
 cp build/third_party/pugixml/LICENSE.md "$stage/licenses/pugixml.txt" 2>/dev/null ||
   cp /usr/share/doc/libpugixml-dev/copyright "$stage/licenses/pugixml.txt"

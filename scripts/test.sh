@@ -30,16 +30,8 @@ run_preset() {
 
 in_virtual_display() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
 
-# A throw-away PostgreSQL cluster for the robot's tests on that engine,
-# stopped and removed however the run ends.
-postgres_folder=$(mktemp -d /tmp/velmora-postgres.XXXXXX)
-stop_postgres() {
-  scripts/postgres-cluster.sh stop "$postgres_folder" || true
-  rm -rf "$postgres_folder"
-}
-trap stop_postgres EXIT
-VELMORA_TEST_POSTGRES_HOST=$(scripts/postgres-cluster.sh start "$postgres_folder")
-export VELMORA_TEST_POSTGRES_HOST
+# The robot's tests on PostgreSQL run on a cluster of their own.
+start_test_postgres
 
 run_preset linux
 ctest --preset linux

@@ -11,10 +11,12 @@ scripts off and need no sideways scrolling of the page.
   robot_browser_test.py --velmora V --example LOG --work DIR [--screenshots DIR] [--nginx CONF] [unittest options]
 
 With --screenshots it writes robot-form.png and robot-receipt.png for the README.
-With --nginx every page is opened through a real nginx configured with CONF
+With --nginx every flow goes through a real nginx configured with CONF
 (deploy/nginx-velmora.conf), over HTTPS, and the proxy's own limits are
 tested too: plain HTTP sent to HTTPS, a body over its limit, uploads over
-the rate limit, a chunked upload given to the robot with its length.
+the rate limit, a chunked upload given to the robot with its length. How
+the pages look at each width and in each language is measured once,
+without nginx: it passes the robot's bytes as they are.
 """
 import argparse
 import datetime
@@ -206,6 +208,14 @@ class Cabrillo:
 
     def bytes(self):
         return "\r\n".join(self.lines).encode("utf-8")
+
+
+def same_pages_as_without_nginx():
+    """Skips a test of how the pages look (their width, their language) when
+    they come through nginx: nginx passes the robot's bytes as they are, and
+    the run without --nginx measures the same pages."""
+    if ARGS.nginx:
+        raise unittest.SkipTest("the same pages, byte for byte, are measured without nginx")
 
 
 class PageHelpers:
@@ -743,6 +753,7 @@ class RobotPages(PageHelpers, unittest.TestCase):
             browser.quit()
 
     def test_no_page_needs_sideways_scrolling_on_a_phone(self):
+        same_pages_as_without_nginx()
         faults = []
 
         def measure(page):
@@ -803,6 +814,7 @@ class RobotPages(PageHelpers, unittest.TestCase):
         self.assertEqual(faults, [], "\n".join(faults))
 
     def test_the_robots_own_messages_are_in_russian_on_russian_pages(self):
+        same_pages_as_without_nginx()
         # The reasons a log is refused are the robot's own words to the
         # entrant, not the checker's notes: on a Russian page they are Russian.
         cases = {
@@ -851,6 +863,7 @@ class EveryPageAtBothWidths(PageHelpers, unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        same_pages_as_without_nginx()
         work = ARGS.work
         cls.logs = work / "pages-logs"
         cls.logs.mkdir()
