@@ -63,20 +63,13 @@ std::vector<const QsoNote*> RefusalsByQso(const CheckedLog& log) {
   return refusals;
 }
 
-std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
-                        const PageTexts& texts) {
+namespace {
+
+std::string CheckVerdictWords(const CheckedQso& judged, const LogQso& mine, const LogQso* theirs,
+                              const std::string& own, const std::string& partner, const QsoNote* refusal,
+                              const PageTexts& texts) {
   const DifferencePhrases& phrases = texts.differences;
-  const CheckedQso& judged = result.logs[log].qsos[q];
-  const LogQso& mine = result.entries[log].log.qsos[q];
-  const std::string own = result.logs[log].call;
   const std::string_view worked = mine.call;
-  const LogQso* theirs = nullptr;
-  std::string partner;
-  if (judged.partnerLog >= 0) {
-    const auto other = static_cast<std::size_t>(judged.partnerLog);
-    theirs = &result.entries[other].log.qsos[static_cast<std::size_t>(judged.partnerQso)];
-    partner = result.logs[other].call;
-  }
   switch (judged.outcome) {
     case Outcome::kConfirmed: return {};
     case Outcome::kBustedCall: return FillIn(phrases.bustedCall, {worked, partner});
@@ -93,6 +86,31 @@ std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t 
                                 : std::string(phrases.outsidePeriod);
   }
   return {};
+}
+
+}  // namespace
+
+std::string WhatDiffers(const CheckResult& result, std::size_t log, std::size_t q, const QsoNote* refusal,
+                        const PageTexts& texts) {
+  const DifferencePhrases& phrases = texts.differences;
+  const CheckedQso& judged = result.logs[log].qsos[q];
+  const LogQso& mine = result.entries[log].log.qsos[q];
+  const std::string own = result.logs[log].call;
+  const LogQso* theirs = nullptr;
+  std::string partner;
+  if (judged.partnerLog >= 0) {
+    const auto other = static_cast<std::size_t>(judged.partnerLog);
+    theirs = &result.entries[other].log.qsos[static_cast<std::size_t>(judged.partnerQso)];
+    partner = result.logs[other].call;
+  }
+  std::string decided;
+  if (judged.decision >= 0) {
+    const CommitteeDecision& decision = result.options.decisions[static_cast<std::size_t>(judged.decision)];
+    decided = FillIn(decision.upheld ? phrases.committeeUpheld : phrases.committeeRejected, {decision.reason});
+    if (judged.outcome == Outcome::kConfirmed) return decided;
+  }
+  const std::string verdict = CheckVerdictWords(judged, mine, theirs, own, partner, refusal, texts);
+  return decided.empty() ? verdict : verdict + "; " + decided;
 }
 
 namespace {
@@ -140,7 +158,7 @@ std::string EntrantReport(const CheckResult& result, std::size_t index) {
   const std::vector<const QsoNote*> refusals = RefusalsByQso(log);
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
-    if (!OutcomeFlagged(judged.outcome)) continue;
+    if (!QsoReported(judged)) continue;
     if (!headed) {
       text += "\nFlagged QSOs:\n";
       headed = true;
@@ -211,6 +229,21 @@ std::string ResultsJson(const CheckResult& result) {
   Json notChecked = Json::array();
   for (const NotChecked& log : result.problems) notChecked.push_back(NotCheckedWords(log, PageLanguage::kEnglish));
   json["notChecked"] = notChecked;
+  if (!result.options.decisions.empty()) {
+    Json decisions = Json::array();
+    for (std::size_t d = 0; d < result.options.decisions.size(); ++d) {
+      const CommitteeDecision& decision = result.options.decisions[d];
+      Json one = {{"call", decision.call},   {"partner", decision.partner}, {"band", decision.band},
+                  {"mode", decision.mode},   {"time", decision.time},
+                  {"decision", decision.upheld ? "upheld" : "rejected"}, {"reason", decision.reason}};
+      one["applied"] = true;
+      for (const CheckResult::UnusedDecision& unused : result.unusedDecisions) {
+        if (unused.decision == d) one["applied"] = false;
+      }
+      decisions.push_back(one);
+    }
+    json["committeeDecisions"] = decisions;
+  }
   // Calls, categories and file names come from other programs' files and
   // may hold bytes that are not UTF-8: shown as U+FFFD rather than refused.
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -93,7 +93,9 @@ const PageTexts& English() {
                       .notCheckable = "{1} sent no log",
                       .roundRepeat = "already worked in this round",
                       .refused = "refused: {1}",
-                      .outsidePeriod = "outside the contest period"},
+                      .outsidePeriod = "outside the contest period",
+                      .committeeUpheld = "counted by the committee's decision: {1}",
+                      .committeeRejected = "the committee kept the check's verdict: {1}"},
   };
   return texts;
 }
@@ -181,7 +183,9 @@ const PageTexts& Russian() {
                       .notCheckable = "{1} не прислал отчёт",
                       .roundRepeat = "уже сработано в этом туре",
                       .refused = "не засчитано: {1}",
-                      .outsidePeriod = "вне времени соревнования"},
+                      .outsidePeriod = "вне времени соревнования",
+                      .committeeUpheld = "засчитано решением судейской коллегии: {1}",
+                      .committeeRejected = "судейская коллегия оставила решение проверки: {1}"},
   };
   return texts;
 }

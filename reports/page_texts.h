@@ -42,6 +42,8 @@ struct DifferencePhrases {
   const char* roundRepeat;
   const char* refused;           // {1} the reason
   const char* outsidePeriod;
+  const char* committeeUpheld;   // {1} the committee's reason
+  const char* committeeRejected; // {1} the committee's reason
 };
 
 struct PageTexts {

@@ -97,7 +97,7 @@ std::string FlaggedSection(const CheckResult& result, std::size_t index, const P
   std::string rows;
   for (std::size_t q = 0; q < log.qsos.size(); ++q) {
     const CheckedQso& judged = log.qsos[q];
-    if (!OutcomeFlagged(judged.outcome)) continue;
+    if (!QsoReported(judged)) continue;
     const PageLanguage language = LanguageOfTexts(texts);
     rows += "<tr><td class=\"line\"><div>" + EscapeHtml(QsoLine(result, index, q, language)) + "</div>";
     if (judged.partnerLog >= 0) {

@@ -126,6 +126,7 @@ class Checker {
     MatchPairs();
     JudgeMatched();
     JudgeUnmatched();
+    ApplyDecisions();
     ForEachIndex(result_.logs.size(), options_.threads, [this](std::size_t at) { Score(at); });
   }
 
@@ -431,6 +432,51 @@ class Checker {
         const bool others = loggersOf_[contact.worked] >= 2;
         judged.outcome = others ? Outcome::kNotCheckable : Outcome::kUnique;
       }
+    }
+  }
+
+  // The committee's word over the check's: an upheld decision makes the
+  // QSO count, and the partner's side of the same QSO with it where that
+  // lost points too; a rejected one is only noted.
+  void ApplyDecisions() {
+    std::unordered_map<std::string, std::size_t> logOfCall;
+    for (std::size_t at = 0; at < result_.logs.size(); ++at) logOfCall.emplace(result_.logs[at].call, at);
+    const std::vector<CommitteeDecision>& decisions = options_.decisions;
+    for (std::size_t d = 0; d < decisions.size(); ++d) {
+      const auto found = logOfCall.find(decisions[d].call);
+      if (found == logOfCall.end()) {
+        result_.unusedDecisions.push_back({d, true});
+        continue;
+      }
+      const std::size_t log = found->second;
+      const std::vector<LogQso>& qsos = result_.entries[log].log.qsos;
+      std::vector<CheckedQso>& judged = result_.logs[log].qsos;
+      bool applied = false;
+      for (std::size_t q = 0; q < qsos.size() && !applied; ++q) {
+        // A line refused as no QSO has nothing to count: it stays unused. A
+        // QSO decided only as the partner's side may still be decided for
+        // this log itself.
+        if (result_.logs[log].claimed.contestIndex[q] < 0) continue;
+        if (judged[q].decision >= 0 &&
+            decisions[static_cast<std::size_t>(judged[q].decision)].call == decisions[d].call) {
+          continue;
+        }
+        if (!DecisionNamesQso(decisions[d], qsos[q])) continue;
+        applied = true;
+        judged[q].decision = static_cast<std::int32_t>(d);
+        if (!decisions[d].upheld || OutcomeCounts(judged[q].outcome)) continue;
+        judged[q].outcome = Outcome::kConfirmed;
+        if (judged[q].partnerLog < 0) continue;
+        CheckedQso& other = result_.logs[static_cast<std::size_t>(judged[q].partnerLog)]
+                                .qsos[static_cast<std::size_t>(judged[q].partnerQso)];
+        const bool sameQso = other.partnerLog == static_cast<std::int32_t>(log) &&
+                             other.partnerQso == static_cast<std::int32_t>(q);
+        if (sameQso && other.decision < 0 && !OutcomeCounts(other.outcome)) {
+          other.outcome = Outcome::kConfirmed;
+          other.decision = static_cast<std::int32_t>(d);
+        }
+      }
+      if (!applied) result_.unusedDecisions.push_back({d, false});
     }
   }
 

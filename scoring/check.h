@@ -20,6 +20,7 @@
 #include "contest/date_time.h"
 #include "logs/country_file.h"
 #include "logs/log_file.h"
+#include "scoring/committee_decision.h"
 #include "scoring/score.h"
 
 namespace velmora {
@@ -53,6 +54,8 @@ struct CheckOptions {
   // A clock this far off (or more), consistent over a log, is taken out.
   int clockMinutes = 2;
   unsigned threads = 0;  // logs scored side by side; 0: one thread per core
+  // The committee's decisions on single QSOs, applied after the matching.
+  std::vector<CommitteeDecision> decisions;
 };
 
 // One submitted log, as read.
@@ -65,7 +68,11 @@ struct CheckedQso {
   Outcome outcome = Outcome::kRemoved;
   std::int32_t partnerLog = -1;  // index into CheckResult::logs of the log holding the other side
   std::int32_t partnerQso = -1;  // index into that log's QSOs
+  std::int32_t decision = -1;    // index into CheckOptions::decisions where the committee decided it
 };
+
+// Whether an entrant's report lists the QSO: flagged, or decided by the committee.
+inline bool QsoReported(const CheckedQso& qso) { return OutcomeFlagged(qso.outcome) || qso.decision >= 0; }
 
 struct CheckedLog {
   std::string file;
@@ -100,6 +107,13 @@ struct CheckResult {
   std::vector<CheckedLog> logs;     // sorted by call
   std::vector<NotChecked> problems;  // logs that could not be checked, and why
   CheckOptions options;
+  // Decisions that name no QSO the check could decide: indexes into
+  // options.decisions, with whether the call sent no log at all.
+  struct UnusedDecision {
+    std::size_t decision = 0;
+    bool noLog = false;
+  };
+  std::vector<UnusedDecision> unusedDecisions;
 };
 
 // Checks every entry against the others. Entries without an own call are

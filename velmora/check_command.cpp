@@ -11,6 +11,9 @@
 #include "reports/page_texts.h"
 #include "reports/results_page.h"
 #include "scoring/check.h"
+#if VELMORA_CERTIFICATES
+#include "certificate/certificate_facts.h"
+#endif
 
 namespace velmora {
 
@@ -25,6 +28,17 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
   if (context.os.AreSameFile(command.outFolder, command.logFolder)) {
     context.err << "velmora: --out " << command.outFolder << " is the folder of the logs; give another folder\n";
     return kUsage;
+  }
+  if (!command.decisionsPath.empty()) {
+    std::string decisionBytes;
+    if (!ReadInto(context, command.decisionsPath, "decisions file", &decisionBytes)) return kUnreadable;
+    CommitteeDecisions read = ReadCommitteeDecisions(decisionBytes);
+    for (const std::string& error : read.errors) context.err << "velmora: " << command.decisionsPath << ": " << error << "\n";
+    if (!read.errors.empty()) {
+      context.err << "velmora: mend the decisions file; nothing was checked\n";
+      return kUsage;
+    }
+    options.decisions = std::move(read.decisions);
   }
   std::string ctyBytes;
   if (!ReadInto(context, command.ctyPath, "country file", &ctyBytes)) return kUnreadable;
@@ -63,6 +77,14 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
     context.err << "velmora: not checked: " << NotCheckedWords(problem, PageLanguage::kEnglish) << "\n";
   }
 
+  for (const CheckResult::UnusedDecision& unused : result.unusedDecisions) {
+    const CommitteeDecision& decision = options.decisions[unused.decision];
+    context.err << "velmora: " << command.decisionsPath << ": line " << decision.line << ": not applied: "
+                << (unused.noLog ? "no log of " + decision.call + " was checked"
+                                 : decision.call + "'s log has no QSO with " + decision.partner + " on " +
+                                       decision.band + " " + decision.mode + " at " + decision.time)
+                << "\n";
+  }
   if (const Status made = context.os.MakeFolder(command.outFolder); !made.ok()) {
     context.err << "velmora: cannot make the folder " << made.ToString() << "\n";
     return kUnreadable;
@@ -72,6 +94,27 @@ int RunCheck(const CheckCommand& command, CommandContext& context) {
   for (const CheckFile& file : CheckFiles(result, countries, command.html, language)) {
     written = written && WriteWhole(context, InFolder(command.outFolder, file.name), file.bytes);
   }
+#if VELMORA_CERTIFICATES
+  if (command.certificates) {
+    CertificateSettings settings{command.certificateTitle, command.signers, {}};
+    if (!command.logoPath.empty()) {
+      if (!ReadInto(context, command.logoPath, "logo", &settings.logoPng)) return kUnreadable;
+      if (!UsableLogo(settings.logoPng)) {
+        context.err << "velmora: --logo " << command.logoPath
+                    << " is no PNG image of at most 2 MB and 4000 by 4000 pixels; the certificates have no logo\n";
+        settings.logoPng.clear();
+      }
+    }
+    MakeCertificates(result, settings, [&](std::size_t) { return language; }, [&](std::size_t, CheckFile& file) {
+      if (file.bytes.empty()) {
+        context.err << "velmora: the certificate " << file.name << " could not be drawn\n";
+        written = false;
+        return;
+      }
+      written = WriteWhole(context, InFolder(command.outFolder, file.name), file.bytes) && written;
+    });
+  }
+#endif
   if (!written) return kUnreadable;
   context.out << result.logs.size() << " logs checked, " << result.problems.size() << " not checked; results in "
             << InFolder(command.outFolder, command.html ? kResultsPageName : "results.csv") << "\n";

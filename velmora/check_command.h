@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "velmora/command_context.h"
 
@@ -19,10 +20,15 @@ struct CheckCommand {
   std::string dgMode = "BPSK31";
   std::string encoding = "cp1251";
   std::string ctyPath{};
+  std::string decisionsPath{};  // the committee's decisions, a CSV file; none when empty
   int window = 3;
   int penalty = 3;
   int clock = 2;
   bool html = false;
+  bool certificates = false;  // a PDF certificate per entrant (Linux only)
+  std::string certificateTitle{};
+  std::vector<std::string> signers{};
+  std::string logoPath{};
   std::string language = "en";
 };
 

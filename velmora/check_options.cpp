@@ -28,9 +28,21 @@ CLI::App* AddCheckOptions(CLI::App& app, CheckCommand* command) {
       ->check(CLI::IsMember({"BPSK31", "BPSK63", "BPSK125"}))
       ->capture_default_str();
   checkApp->add_option("--cty", command->ctyPath, "the country file cty.dat")->capture_default_str();
+  checkApp->add_option("--decisions", command->decisionsPath,
+                       "the committee's decisions on single QSOs, a CSV file with the columns "
+                       "call,partner,band,mode,time,decision,reason (decision: upheld or rejected)");
   checkApp->add_flag("--html", command->html,
                      "also write the results as web pages: index.html with a table per category, and a page "
                      "per entrant with its flagged QSOs and the charts of its log");
+#if VELMORA_CERTIFICATES
+  checkApp->add_flag("--certificates", command->certificates,
+                     "also write a PDF certificate per entrant (UA3XYZ-certificate.pdf), in the --lang language");
+  checkApp->add_option("--certificate-title", command->certificateTitle,
+                       "the certificates' title; by default the contest's name and year");
+  checkApp->add_option("--signer", command->signers, "a name under a signature line (up to three)")
+      ->expected(0, 3);
+  checkApp->add_option("--logo", command->logoPath, "a PNG image at the certificates' top left (at most 2 MB)");
+#endif
   checkApp->add_option("--lang", command->language, "the web pages' language: en or ru")
       ->check(CLI::IsMember({"en", "ru"}))
       ->capture_default_str();

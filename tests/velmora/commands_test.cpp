@@ -162,6 +162,50 @@ TEST(CheckCommand, RefusesToWriteAmongTheLogs) {
   EXPECT_EQ(disk.files.size(), filesBefore);
 }
 
+// The committee's decisions: a faulty file stops the check before anything
+// is written, each fault named with its line; a good one changes the
+// verdicts and the reports say so; a decision that names no QSO is said.
+TEST(CheckCommand, CommitteeDecisionsFromAFile) {
+  FakePlatform disk = ContestDisk();
+  disk.files["bad.csv"] = "call,partner,band,mode,time,decision,reason\nUA3ABC,UA1AAA,80,CW,2012-03-05 841,upheld,x\n";
+  const CommandRun bad = Check(disk, {.logFolder = "logs", .outFolder = "out", .decisionsPath = "bad.csv"});
+  EXPECT_EQ(bad.code, kUsage);
+  EXPECT_NE(bad.err.find("velmora: bad.csv: line 2: the time \"2012-03-05 841\""), std::string::npos) << bad.err;
+  EXPECT_FALSE(disk.files.count(InFolder("out", "results.csv")));
+  EXPECT_EQ(Check(disk, {.logFolder = "logs", .outFolder = "out", .decisionsPath = "none.csv"}).code, kUnreadable);
+
+  disk.files["decisions.csv"] =
+      "call,partner,band,mode,time,decision,reason\n"
+      "UA3ABC,UA1AAA,3550,CW,2012-03-05 0841,upheld,UA1AAA's paper log shows it\n"
+      "UA3ABC,UA1AAA,40,CW,2012-03-05 0841,rejected,no such QSO\n";
+  const CommandRun run = Check(disk, {.logFolder = "logs", .outFolder = "out", .decisionsPath = "decisions.csv"});
+  EXPECT_EQ(run.code, kScored) << run.err;
+  EXPECT_NE(run.err.find("velmora: decisions.csv: line 3: not applied: UA3ABC's log has no QSO with UA1AAA on 40 CW"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(disk.files[InFolder("out", "UA3ABC.ubn")].find("counted by the committee's decision: UA1AAA's paper log"),
+            std::string::npos);
+  EXPECT_NE(disk.files[InFolder("out", "results.json")].find("\"committeeDecisions\""), std::string::npos);
+}
+
+#if VELMORA_CERTIFICATES
+TEST(CheckCommand, ACertificatePerEntrant) {
+  FakePlatform disk = ContestDisk();
+  disk.files["logo.png"] = "not a picture";
+  const CommandRun run = Check(disk, {.logFolder = "logs",
+                                      .outFolder = "out",
+                                      .certificates = true,
+                                      .signers = {"Иван Петров"},
+                                      .logoPath = "logo.png",
+                                      .language = "ru"});
+  EXPECT_EQ(run.code, kScored) << run.err;
+  EXPECT_NE(run.err.find("--logo logo.png is no PNG image"), std::string::npos) << run.err;
+  for (const char* file : {"UA3ABC-certificate.pdf", "UA1AAA-certificate.pdf"}) {
+    EXPECT_TRUE(disk.files[InFolder("out", file)].starts_with("%PDF-")) << file;
+  }
+}
+#endif
+
 // Every folder and file operation of a check made to fail in turn: a
 // failure to list, make or write ends the run with code 1 and a message
 // naming the path, and never with the success line; a log that cannot be

@@ -1,0 +1,30 @@
+// The certificates of a check's entrants: each one's facts from the
+// checked results, and every PDF at once, made side by side.
+//
+//   MakeCertificates(result, settings, LanguageOf, [&](std::size_t, CheckFile& file) { Write(file); });
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+#include "certificate/certificate.h"
+#include "reports/check_files.h"
+#include "scoring/standings.h"
+
+namespace velmora {
+
+CertificateFacts CertificateFactsOf(const CheckResult& result, std::size_t index, const Standing& standing,
+                                    PageLanguage language);
+
+// A certificate per checked log, named by CertificateFileName, in the
+// language `languageOf` gives for the log's index, made a few dozen at a
+// time on `threads` threads (0: one per core) and handed to `take` in the
+// logs' order on the calling thread, so that ten thousand are never all
+// held at once. `take` gets the log's index and the file (empty bytes when
+// the drawing failed).
+void MakeCertificates(const CheckResult& result, const CertificateSettings& settings,
+                      const std::function<PageLanguage(std::size_t)>& languageOf,
+                      const std::function<void(std::size_t, CheckFile&)>& take, unsigned threads = 0);
+
+}  // namespace velmora
