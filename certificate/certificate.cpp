@@ -134,10 +134,12 @@ void DrawLogo(cairo_t* cr, const std::string& png) {
 void DrawSigners(cairo_t* cr, const std::vector<std::string>& signers) {
   const std::size_t count = std::min<std::size_t>(signers.size(), 3);
   if (count == 0) return;
-  const double column = (kWidth - 2 * kMargin) / static_cast<double>(count);
+  // Columns of at most 280 points, the group centred.
+  const double column = std::min(280.0, (kWidth - 2 * kMargin) / static_cast<double>(count));
+  const double first = (kWidth - column * static_cast<double>(count)) / 2;
   const double lineY = kHeight - 96;
   for (std::size_t at = 0; at < count; ++at) {
-    const double left = kMargin + column * static_cast<double>(at) + 20;
+    const double left = first + column * static_cast<double>(at) + 20;
     const double width = column - 40;
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     cairo_set_line_width(cr, 0.8);

@@ -35,9 +35,10 @@ echo
 echo "velmora check on a simulated contest of 60 stations:"
 build/linux/bin/make_simulated_contest "$pages/contest-logs" 60 3000 7 >/dev/null
 build/linux/bin/velmora check "$pages/contest-logs" --start "2012-03-05 08:00" --end "2012-03-06 08:00" \
-  --out "$pages/contest-results" --html
+  --out "$pages/contest-results" --html --certificates --signer "A. Chairman" --signer "B. Checker"
 echo
 echo "Web pages: $pages/UA3XYZ.html (Russian: UA3XYZ-ru.html) and $pages/contest-results/index.html"
+echo "Certificates: $pages/contest-results/*-certificate.pdf"
 
 echo
 echo "velmora serve, the submission robot, on a temporary SQLite database:"

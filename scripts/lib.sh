@@ -62,7 +62,10 @@ install_packages() {
 # ends (this sets its EXIT trap).
 start_test_postgres() {
   velmora_postgres_folder=$(mktemp -d /tmp/velmora-postgres.XXXXXX)
-  trap '"$velmora_scripts/postgres-cluster.sh" stop "$velmora_postgres_folder" || true; rm -rf "$velmora_postgres_folder"' EXIT
+  # Work left going on in the background (a failed stage's neighbours) stops too.
+  trap 'jobs -p | xargs -r kill 2>/dev/null || true
+        "$velmora_scripts/postgres-cluster.sh" stop "$velmora_postgres_folder" || true
+        rm -rf "$velmora_postgres_folder"' EXIT
   VELMORA_TEST_POSTGRES_HOST=$("$velmora_scripts/postgres-cluster.sh" start "$velmora_postgres_folder")
   export VELMORA_TEST_POSTGRES_HOST
 }

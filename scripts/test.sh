@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Every test: native (plain and under AddressSanitizer/UBSan; the robot's on
-# SQLite and on a throw-away PostgreSQL cluster), a short run of
-# every fuzz target, x86_64 Windows under Wine with a virtual display, and the
-# i686 binaries the host loads: their export and import tables first, then the
-# shipped Stats.dll and Pelkar.exe themselves under 32-bit Wine; then the
-# release: the zip, the Debian package installed and run, and a second build
-# that must give the same bytes. Installs and
-# prepares what it needs first (root steps as root or through sudo).
+# Every test: native (the unit and fault tests once, under AddressSanitizer
+# and UBSan with a short run of every fuzz target; the pages in a browser,
+# through nginx, under load and as a service on the plain build; the robot's
+# on SQLite and on a throw-away PostgreSQL cluster), x86_64 Windows under
+# Wine with a virtual display, and the i686 binaries the host loads: their
+# export and import tables first, then the shipped Stats.dll, Pelkar.exe and
+# velmora.exe themselves under 32-bit Wine; then the release: the zip, the
+# Debian package installed and run, and a second build that must give the
+# same bytes. Installs and prepares what it needs first (root steps as root
+# or through sudo).
+#
+# No work is done twice, and what waits for one core lets the other work:
+# the Wine prefix is made and the reproducibility check's second builds are
+# compiled (at the lowest priority) while the browser and the emulated
+# programs leave a core idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -33,22 +40,36 @@ in_virtual_display() { xvfb-run -a -s "-screen 0 1024x768x24" "$@"; }
 # The robot's tests on PostgreSQL run on a cluster of their own.
 start_test_postgres
 
-run_preset linux
-ctest --preset linux
+# The plain build runs what the sanitizers' build adds nothing to: the
+# pages in a browser, through nginx, the robot under load, its systemd unit
+# and the documents' links. Every unit and fault test runs once, under the
+# sanitizers.
+stage linux
+cmake --preset linux >/dev/null
+cmake --build --preset linux-system
+# The Wine prefix is made by emulated 32-bit programs on one core, and the
+# second builds need nothing but the sources: both go on while the browser
+# tests wait, and are waited for where they are needed.
+mkdir -p build
+scripts/prepare-wine32.sh >build/prepare-wine32.log 2>&1 &
+wine_prepared=$!
+nice -n 19 scripts/check-reproducible.sh build >build/reproduce-build.log 2>&1 &
+second_build=$!
+ctest --preset linux-system
 stage_passed linux
 
+# Clang's sanitizers over every unit and fault test, and each libFuzzer
+# target for a short run over its seed corpus, from one build.
 run_preset linux-asan
 ctest --preset linux-asan
 stage_passed linux-asan
 
-# Every libFuzzer target (clang), a short run over its seed corpus.
-run_preset fuzz
-ctest --preset fuzz
-stage_passed fuzz
-
 # 32-bit Wine under qemu-i386, and the Wine prefix both Windows builds share.
 stage wine
-scripts/prepare-wine32.sh
+wine_status=0
+wait "$wine_prepared" || wine_status=$?
+cat build/prepare-wine32.log
+[ "$wine_status" -eq 0 ] || exit "$wine_status"
 export WINEPREFIX="$PWD/build/wineprefix"
 stage_passed wine
 
@@ -68,11 +89,15 @@ in_virtual_display ctest --preset win32
 stage_passed win32
 
 # The release from what the win32 stage built: the zip, the Debian package
-# installed, run and removed, and a second build giving the same bytes.
+# installed, run and removed, and the second build giving the same bytes.
 stage release
 VELMORA_RELEASE_SKIP_BUILD=1 scripts/release.sh
 scripts/check-debian-package.sh
-scripts/check-reproducible.sh
+second_status=0
+wait "$second_build" || second_status=$?
+cat build/reproduce-build.log
+[ "$second_status" -eq 0 ] || exit "$second_status"
+scripts/check-reproducible.sh compare
 stage_passed release
 
 echo "=== all test presets passed ==="

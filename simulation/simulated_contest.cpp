@@ -158,7 +158,7 @@ SimulatedContest SimulateContest(const SimulationSize& size) {
       Line line;
       const std::int64_t jitter = rates.jitterMinutes == 0 || exact
                                       ? 0
-                                      : static_cast<std::int64_t>(random() % (2 * 60 * rates.jitterMinutes + 1)) -
+                                      : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(2 * 60 * rates.jitterMinutes + 1)) -
                                             60 * rates.jitterMinutes;
       line.loggedSeconds = trueSeconds + jitter + station.clockMinutes * 60;
       line.band = band;
@@ -218,9 +218,9 @@ SimulatedContest SimulateContest(const SimulationSize& size) {
       if (stations[twin].sendsLog || twin == self) continue;
       if (!met.emplace(std::min(self, twin), std::max(self, twin), band, kModes[mode].bpsk, round).second) continue;
       play(self, twin, band, mode, trueSeconds + 180, Event::kNone, Event::kNone);
-      const auto onOthersClock = [&](const Line& line) {
-        return line.loggedSeconds - (stations[self].clockMinutes - stations[other].clockMinutes) * 60;
-      };
+      // The offset named before the lambda: clang 14 takes no structured binding into one.
+      const std::int64_t clockOffset = (stations[self].clockMinutes - stations[other].clockMinutes) * 60;
+      const auto onOthersClock = [&](const Line& line) { return line.loggedSeconds - clockOffset; };
       const std::int64_t partnerTime = lines[other][otherLine].loggedSeconds;
       const std::int64_t bustDistance = std::llabs(onOthersClock(lines[self][selfLine]) - partnerTime);
       const std::int64_t laterDistance = std::llabs(onOthersClock(lines[self].back()) - partnerTime);
