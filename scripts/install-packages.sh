@@ -21,7 +21,7 @@ packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14
           libcpp-httplib-dev libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libsodium-dev postgresql
           nginx openssl systemd
           libcurl4-openssl-dev python3-aiosmtpd
-          libcairo2-dev libpango1.0-dev fonts-dejavu-core libzip-dev poppler-utils
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick
           chromium chromium-driver python3-selenium "$@")
