@@ -39,4 +39,19 @@ function(velmora_test_shipped name)
     FIXTURES_REQUIRED velmora_shipped
     RESOURCE_LOCK velmora_desktop
     TIMEOUT 900)
+  # The panel's test goes first, alone on the machine: it waits for windows
+  # of three emulated programs starting at once.
+  if(NOT name STREQUAL "pelkar_tests")
+    set_tests_properties(${name} PROPERTIES DEPENDS pelkar_tests)
+  endif()
+endfunction()
+
+# velmora_console_test_shipped(name TIMEOUT): a test that runs a shipped
+# console program under 32-bit Wine. It has no window to wait for, so it may
+# run beside another emulated program, but only after the panel's test: the
+# panel's waits were missed in a clean run while a console program took the
+# other core.
+function(velmora_console_test_shipped name timeout)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} FIXTURES_REQUIRED velmora_shipped
+                                          DEPENDS pelkar_tests)
 endfunction()
