@@ -22,11 +22,13 @@ std::int64_t SignInLimiter::WaitSeconds(const std::string& address, std::int64_t
 void SignInLimiter::Failed(const std::string& address, std::int64_t now) {
   std::lock_guard<std::mutex> hold(lock_);
   if (failures_.size() >= kAddresses && !failures_.contains(address)) {
-    // Full: drop the addresses whose failures have all aged out, and if
-    // that frees nothing, start again rather than grow.
+    // Full: drop every address not shut out (their few failures, aged out
+    // or not), all in one pass so that a flood costs one pass per table
+    // full; new addresses never free one that is shut out. Only a table of
+    // shut addresses alone starts again rather than grow.
     for (auto item = failures_.begin(); item != failures_.end();) {
       Forget(item->second, now);
-      item = item->second.empty() ? failures_.erase(item) : std::next(item);
+      item = static_cast<int>(item->second.size()) < kFailures ? failures_.erase(item) : std::next(item);
     }
     if (failures_.size() >= kAddresses) failures_.clear();
   }

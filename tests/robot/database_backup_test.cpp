@@ -154,6 +154,16 @@ TEST(DatabaseBackupTest, RefusalsNameTheFileAndLeaveEverythingAsItWas) {
     TestDatabase::ExecuteOnSqlite(tampered, "UPDATE entry_files SET original_base64 = 'b3RoZXI='");
   }
   TestDatabase::ExecuteOnSqlite((scratch.path() / "other.sqlite").string(), "CREATE TABLE notes (text TEXT)");
+  // One whose entry lost its file, and one from a newer program.
+  const std::string fileless = (scratch.path() / "fileless.sqlite").string();
+  std::filesystem::copy_file(backup, fileless);
+  TestDatabase::ExecuteOnSqlite(fileless, "DELETE FROM entry_files");
+  const std::string newer = (scratch.path() / "newer.sqlite").string();
+  std::filesystem::copy_file(backup, newer);
+  TestDatabase::ExecuteOnSqlite(newer, "INSERT INTO schema_version (version) VALUES (99)");
+  // Targets even root cannot write: a folder that is not there, a folder in the way.
+  std::filesystem::create_directories(scratch.path() / "in the way" / "robot.sqlite");
+  scratch.Write("in the way/robot.sqlite/keep.txt", "kept");
 
   struct Case {
     const char* name;
@@ -174,6 +184,12 @@ TEST(DatabaseBackupTest, RefusalsNameTheFileAndLeaveEverythingAsItWas) {
       {"a restore of a tampered backup", tampered, fresh, true, "does not match its receipt's SHA-256"},
       {"a backup of a missing database", (scratch.path() / "none.sqlite").string(),
        (scratch.path() / "b.sqlite").string(), false, "no robot database here"},
+      {"a restore of a backup whose entry lost its file", fileless, fresh, true, "has no stored file"},
+      {"a restore of a newer program's backup", newer, fresh, true, "version 99, newer than this program's"},
+      {"a backup into a folder that is not there", live, (scratch.path() / "missing" / "b.sqlite").string(), false,
+       "missing/b.sqlite"},
+      {"a backup onto a folder", live, (scratch.path() / "in the way" / "robot.sqlite").string(), false,
+       "in the way/robot.sqlite"},
   };
   const std::string liveBytes = ReadFile(live);
   for (const Case& one : cases) {
@@ -192,6 +208,7 @@ TEST(DatabaseBackupTest, RefusalsNameTheFileAndLeaveEverythingAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(one.to + ".partial"));
   }
   EXPECT_EQ(ReadFile(live), liveBytes);
+  EXPECT_EQ(ReadFile((scratch.path() / "in the way" / "robot.sqlite" / "keep.txt").string()), "kept");
   auto kept = EntryStore::Open(live, 1);
   EXPECT_EQ(kept->OriginalBytes(receipt.receiptCode), "the log");
 }

@@ -20,6 +20,7 @@
 #include "simulation/installed_countries.h"
 #include "site/robot_site.h"
 #include "tests/robot/test_database.h"
+#include "tests/robot/example_log.h"
 
 namespace velmora {
 namespace {
@@ -27,12 +28,7 @@ namespace {
 using Json = nlohmann::json;
 using testing::TestDatabase;
 
-std::string ExampleAdif() {
-  std::ifstream file(VELMORA_EXAMPLE_LOG, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testing::ExampleAdif;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -17,18 +17,14 @@
 #include "site/robot_texts.h"
 #include "site/submission.h"
 #include "tests/support/english.h"
+#include "tests/robot/example_log.h"
 
 namespace velmora {
 namespace {
 
 using testing::InstalledCountries;
 
-std::string ExampleAdif() {
-  std::ifstream file(VELMORA_EXAMPLE_LOG, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using testing::ExampleAdif;
 
 // A Cabrillo 2.0 log of UA3XYZ: line 14 repeats line 13 in its round, line
 // 15 has a mode the contest does not know.
