@@ -139,8 +139,38 @@ std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const D
   return page + RobotPageEnd(language);
 }
 
-std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress, const DeskSession& session,
-                     PageLanguage language, std::string_view done) {
+namespace {
+
+// How the published run is out, in words.
+std::string PublicationWords(const Publication& publication, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  if (publication.kind == PublicationKind::kFinal) return words.publishedFinal;
+  return FillIn(words.publishedPreliminary, {std::string_view(publication.appealsUntilUtc).substr(0, 16)});
+}
+
+// The publish form of one run: preliminary with its appeals deadline, or
+// final; each entrant's report private unless ticked.
+std::string PublishForm(const std::string& base, std::string_view idSuffix, std::string_view appealsUntil,
+                        const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  const std::string id(idSuffix);
+  // One control a line, so that the cell stays as narrow as its words.
+  return "<form method=\"post\" action=\"" + base + "publish\" class=\"publish-form\">" + CsrfField(session, language) +
+         "<label for=\"kind-" + id + "\">" + EscapeHtml(words.publishAs) + "</label><br><select id=\"kind-" + id +
+         "\" name=\"kind\"><option value=\"preliminary\" selected>" + EscapeHtml(words.asPreliminary) +
+         "</option><option value=\"final\">" + EscapeHtml(words.asFinal) + "</option></select><br><label for=\"until-" +
+         id + "\">" + EscapeHtml(words.appealsUntil) + "</label><br><input type=\"text\" id=\"until-" + id +
+         "\" name=\"appeals-until\" value=\"" + EscapeHtml(appealsUntil) +
+         "\" maxlength=\"16\" size=\"16\"><br><label><input type=\"checkbox\" name=\"reports\" value=\"public\"> " +
+         EscapeHtml(words.reportsPublic) + "</label><br><button type=\"submit\" class=\"publish\">" +
+         EscapeHtml(words.publish) + "</button></form>";
+}
+
+}  // namespace
+
+std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress,
+                     const std::optional<Publication>& published, std::string_view appealsUntil,
+                     const DeskSession& session, PageLanguage language, std::string_view done) {
   const DeskTexts& words = DeskTextsOf(language);
   std::string page = RobotPageStart(words.runsTitle, language, "/desk/runs") + DeskBar(session, language);
   page += Done(done == "publish" ? words.donePublish : done == "check" && progress.running ? words.doneCheck : "");
@@ -154,10 +184,10 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
             "<button type=\"submit\" id=\"check-now\">" + EscapeHtml(words.checkNow) + "</button></form>\n";
   }
   for (const CheckRun& run : runs) {
-    if (run.published) {
+    if (run.published && published) {
       page += "<p id=\"published\">" + EscapeHtml(words.publishedNote) + "<a href=\"/results/" +
               LanguageQuery(language) + "\">/results/</a> (<code translate=\"no\">" + EscapeHtml(run.runId) +
-              "</code>)</p>\n";
+              "</code>): " + EscapeHtml(PublicationWords(*published, language)) + "</p>\n";
     }
   }
   if (runs.empty()) {
@@ -174,13 +204,13 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
             NumberCell(run.logs) + "<td class=\"wrap\">" + EscapeHtml(RunOptionsWords(run.options, language)) +
             "</td><td class=\"wrap\"><a class=\"results\" href=\"" + base + "index.html" + LanguageQuery(language) +
             "\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" + base +
-            "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a></td><td>";
-    if (run.published) {
-      rows += EscapeHtml(words.published);
-    } else {
-      rows += "<form method=\"post\" action=\"" + base + "publish\">" + CsrfField(session, language) +
-              "<button type=\"submit\" class=\"publish\">" + EscapeHtml(words.publish) + "</button></form>";
+            "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a></td><td class=\"wrap\">";
+    // The published run may be published again: final after its appeals.
+    if (run.published && published) {
+      rows += "<strong>" + EscapeHtml(words.published) + ": " + EscapeHtml(PublicationWords(*published, language)) +
+              "</strong>";
     }
+    rows += PublishForm(base, std::to_string(&run - runs.data()), appealsUntil, session, language);
     rows += "</td></tr>\n";
   }
   page += "<table class=\"stack\" id=\"runs\">\n" +

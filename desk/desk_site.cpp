@@ -1,6 +1,7 @@
 #include "desk/desk_site.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <cmath>
 #include <vector>
 
@@ -11,18 +12,25 @@
 #include "desk/desk_pages.h"
 #include "desk/desk_texts.h"
 #include "desk/password.h"
+#include "logs/qso_fields.h"
 #include "reports/html_text.h"
 #include "reports/page_texts.h"
 #include "reports/results_page.h"
 #include "site/robot_pages.h"
+#include "site/robot_texts.h"
 #include "store/receipt_code.h"
 
 namespace velmora {
 namespace {
 
+using Json = nlohmann::json;
+
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
 std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
+
+// The appeals deadline the publish form suggests: two weeks, as contests give.
+constexpr int kSuggestedAppealDays = 14;
 
 std::int64_t Seconds(const DateTime& time) { return std::llround(time.days * 86400.0); }
 
@@ -49,6 +57,20 @@ std::string ExtensionOf(std::string_view format) {
   if (format == "ADIF") return ".adi";
   if (format == "ADX") return ".adx";
   return ".log";
+}
+
+// "YYYY-MM-DD HH:MM" as the desk's forms take a UTC time; nothing for any other text.
+std::optional<DateTime> MinuteOf(std::string_view text) {
+  const std::string trimmed(Trimmed(text, " \t"));
+  if (trimmed.size() != 16 || trimmed[10] != ' ' || trimmed[13] != ':') return std::nullopt;
+  return UtcTime(std::string_view(trimmed).substr(0, 10), std::string_view(trimmed).substr(11));
+}
+
+// The files of a published run everyone may read whatever the committee
+// chose: the results table and its data. Each entrant's pages and reports
+// are theirs.
+bool IsResultsFile(std::string_view name) {
+  return name == kResultsPageName || name == "results.csv" || name == "results.json";
 }
 
 // A change's reason: one line of 1 to 500 bytes, trimmed; nothing when it is none.
@@ -234,7 +256,12 @@ Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language, std::st
   const std::optional<DeskSession> session = SessionOf(request);
   if (!session) return NotSignedIn(language);
   const CheckProgress progress = checker_.Progress();
-  Answer page{200, kHtml, RunsPage(runs_.Runs(), progress, *session, language, done), "", {}};
+  DateTime suggested = site_.Now();
+  suggested.days += kSuggestedAppealDays;
+  Answer page{200, kHtml,
+              RunsPage(runs_.Runs(), progress, runs_.Published(), suggested.Format("%Y-%m-%d %H:%M"), *session,
+                       language, done),
+              "", {}};
   // The page follows a run under way without a script.
   if (progress.running) page.headers.emplace_back("Refresh", "2");
   return page;
@@ -262,13 +289,24 @@ Answer DeskSite::RunFile(const DeskRequest& request, std::string_view runId, std
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }
 
-Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
+Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, const DeskPublishForm& form,
                          PageLanguage language) const {
   DeskSession session;
-  if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
-  if (!runs_.Publish(std::string(runId), session.member, Second(site_.Now()))) {
-    return site_.NotFound(Reply::kPage, language);
+  if (std::optional<Answer> refused = RefusedAction(request, form.csrfToken, language, &session)) return *refused;
+  const DeskTexts& words = DeskTextsOf(language);
+  Publication publication{std::string(runId), PublicationKind::kFinal, "", form.reportsPublic, Second(site_.Now()),
+                          session.member};
+  if (form.kind == "preliminary") {
+    const std::optional<DateTime> until = MinuteOf(form.appealsUntil);
+    if (!until || until->days <= site_.Now().days) {
+      return {400, kHtml, MessagePage(words.badPublishTitle, words.badAppealsUntil, language), "", {}};
+    }
+    publication.kind = PublicationKind::kPreliminary;
+    publication.appealsUntilUtc = Second(*until);
+  } else if (form.kind != "final") {
+    return {400, kHtml, MessagePage(words.badPublishTitle, words.unknownKind, language), "", {}};
   }
+  if (!runs_.Publish(publication)) return site_.NotFound(Reply::kPage, language);
   return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=publish");
 }
 
@@ -328,20 +366,83 @@ Answer DeskSite::Members(const DeskRequest& request, PageLanguage language) cons
 
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
   if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName) + LanguageQuery(language));
-  const std::optional<std::string> run = runs_.PublishedRun();
-  if (!run) {
+  const std::optional<Publication> publication = runs_.Published();
+  if (!publication) {
     const DeskTexts& words = DeskTextsOf(language);
     return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
   }
+  const std::string& run = publication->runId;
   // A page in the visitor's language: the run keeps both.
+  if (!publication->reportsPublic && !IsResultsFile(name)) {
+    const RobotTexts& words = RobotTextsOf(language);
+    return {403, kHtml, PrivatePage(words.reportPrivateTitle, words.reportPrivate, language), "", {}};
+  }
   std::optional<std::string> bytes;
   if (language == PageLanguage::kRussian && name.ends_with(".html")) {
-    bytes = runs_.File(*run, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
+    bytes = runs_.File(run, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
   }
-  if (!bytes) bytes = runs_.File(*run, std::string(name));
+  if (!bytes) bytes = runs_.File(run, std::string(name));
   if (!bytes) return site_.NotFound(Reply::kPage, language);
-  if (name.ends_with(".html")) return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language), "", {}};
+  if (name.ends_with(".html")) {
+    PublishedState state;
+    state.preliminary = publication->kind == PublicationKind::kPreliminary;
+    state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
+    return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, state), "", {}};
+  }
   return {200, ContentTypeOf(name), *bytes, "", {}};
+}
+
+Answer DeskSite::OpenReport(std::string_view receiptCode, PageLanguage language) const {
+  if (!IsReceiptCode(receiptCode)) return site_.NotFound(Reply::kPage, language);
+  const std::optional<StoredEntry> entry = entries_.Receipt(std::string(receiptCode));
+  if (!entry) return site_.NotFound(Reply::kPage, language);
+  if (!runs_.Published()) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
+  }
+  const std::string token = runs_.IssueReportToken(entry->call, Second(site_.Now()));
+  return SeeOther("/report/" + token + LanguageQuery(language));
+}
+
+Answer DeskSite::Report(std::string_view token, PageLanguage language) const {
+  const std::optional<std::string> call = runs_.ReportCallOf(std::string(token));
+  if (!call) return site_.NotFound(Reply::kPage, language);
+  return EntrantReport(*call, "/report/" + std::string(token), language);
+}
+
+Answer DeskSite::EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const {
+  const std::optional<Publication> publication = runs_.Published();
+  if (!publication) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
+  }
+  // The run's own list says which page is the call's.
+  std::string name;
+  if (const std::optional<std::string> json = runs_.File(publication->runId, "results.json")) {
+    const Json results = Json::parse(*json, nullptr, false);
+    if (results.is_object() && results.contains("entrants") && results["entrants"].is_array()) {
+      for (const Json& entrant : results["entrants"]) {
+        if (entrant.value("call", "") != call) continue;
+        const std::string report = entrant.value("report", "");
+        if (report.ends_with(".ubn")) name = report.substr(0, report.size() - 4) + ".html";
+      }
+    }
+  }
+  std::optional<std::string> bytes;
+  if (!name.empty() && language == PageLanguage::kRussian) {
+    bytes = runs_.File(publication->runId, std::string(TextsOf(language).languageCode) + "/" + name);
+  }
+  if (!name.empty() && !bytes) bytes = runs_.File(publication->runId, name);
+  if (!bytes) {
+    const RobotTexts& words = RobotTextsOf(language);
+    return {404, kHtml, MessagePage(words.notInResultsTitle, FillIn(words.notInResults, {call}), language), "", {}};
+  }
+  PublishedState state;
+  state.preliminary = publication->kind == PublicationKind::kPreliminary;
+  state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
+  state.self = self;
+  state.note = RobotTextsOf(language).yourReport;
+  return {200, kHtml, PublishedPage(*bytes, name, language, state), "", {}};
 }
 
 }  // namespace velmora

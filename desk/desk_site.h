@@ -40,6 +40,14 @@ struct DeskChangeForm {
   std::string reason;
 };
 
+// How the committee publishes a run, from the runs page.
+struct DeskPublishForm {
+  std::string csrfToken;
+  std::string kind;          // "preliminary" or "final"
+  std::string appealsUntil;  // "YYYY-MM-DD HH:MM", UTC, for "preliminary"
+  bool reportsPublic = false;
+};
+
 inline constexpr const char* kSessionCookie = "velmora_desk";
 inline constexpr int kSessionHours = 12;
 // Lines of the trail of sign-ins the members page shows, the newest first.
@@ -73,7 +81,9 @@ class DeskSite {
   Answer CheckNow(const DeskRequest& request, std::string_view csrfToken, PageLanguage language) const;
   Answer RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
                  PageLanguage language) const;
-  Answer Publish(const DeskRequest& request, std::string_view runId, std::string_view csrfToken,
+  // Preliminary results need an appeals deadline after now; each
+  // entrant's page stays private unless the form says otherwise.
+  Answer Publish(const DeskRequest& request, std::string_view runId, const DeskPublishForm& form,
                  PageLanguage language) const;
   // A late log accepted by the committee: checked as an upload, stored as
   // the call's next version whatever the deadline, and marked a check log
@@ -92,11 +102,21 @@ class DeskSite {
   // The committee's members and the trail of their accounts and sign-ins.
   Answer Members(const DeskRequest& request, PageLanguage language) const;
 
-  // The published run's files, for everyone: "" is its results page.
+  // The published run's files, for everyone: "" is its results page. An
+  // entrant's own files only when the committee published them too.
   Answer Published(std::string_view name, PageLanguage language) const;
+
+  // An entrant's private report in the published results. From the receipt
+  // page (its code is the entrant's own), a token of the report's own and
+  // the way to it; then the report at that token, for whoever holds it.
+  Answer OpenReport(std::string_view receiptCode, PageLanguage language) const;
+  Answer Report(std::string_view token, PageLanguage language) const;
 
  private:
   std::optional<DeskSession> SessionOf(const DeskRequest& request) const;
+  // The page of `call` in the published run, as `self` serves it; a page
+  // that says why when there is none.
+  Answer EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const;
   // The session when its form carries its token; else the 401 or 403 answer.
   std::optional<Answer> RefusedAction(const DeskRequest& request, std::string_view csrfToken, PageLanguage language,
                                       DeskSession* session) const;

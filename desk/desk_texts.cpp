@@ -142,6 +142,16 @@ constexpr DeskTexts kEnglish = {
     .eventSignedIn = "signed in",
     .eventRefused = "sign-in refused",
     .eventSignedOut = "signed out",
+    .publishAs = "Publish as",
+    .asPreliminary = "preliminary",
+    .asFinal = "final",
+    .appealsUntil = "Appeals until (UTC, YYYY-MM-DD HH:MM)",
+    .reportsPublic = "each entrant's report public too",
+    .publishedPreliminary = "preliminary, appeals until {1} UTC",
+    .publishedFinal = "final",
+    .badPublishTitle = "The results were not published",
+    .unknownKind = "Choose preliminary or final results.",
+    .badAppealsUntil = "Give the deadline for appeals as YYYY-MM-DD HH:MM (UTC), later than now.",
 };
 
 constexpr DeskTexts kRussian = {
@@ -283,6 +293,16 @@ constexpr DeskTexts kRussian = {
     .eventSignedIn = "вошёл",
     .eventRefused = "вход отклонён",
     .eventSignedOut = "вышел",
+    .publishAs = "Опубликовать как",
+    .asPreliminary = "предварительные",
+    .asFinal = "окончательные",
+    .appealsUntil = "Апелляции до (UTC, ГГГГ-ММ-ДД ЧЧ:ММ)",
+    .reportsPublic = "открыть всем и отчёт каждого участника",
+    .publishedPreliminary = "предварительные, апелляции до {1} UTC",
+    .publishedFinal = "окончательные",
+    .badPublishTitle = "Результаты не опубликованы",
+    .unknownKind = "Выберите: предварительные или окончательные результаты.",
+    .badAppealsUntil = "Укажите срок апелляций как ГГГГ-ММ-ДД ЧЧ:ММ (UTC), позже текущего момента.",
 };
 
 }  // namespace

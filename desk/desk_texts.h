@@ -67,6 +67,12 @@ struct DeskTexts {
   // The members and the trail of sign-ins.
   const char* members, *membersTitle, *membersIntro, *signIns;
   const char* eventAdded, *eventRemoved, *eventPasswordSet, *eventSignedIn, *eventRefused, *eventSignedOut;
+  // Publishing: preliminary with the appeals deadline, or final; each
+  // entrant's report public or not.
+  const char* publishAs, *asPreliminary, *asFinal, *appealsUntil, *reportsPublic;
+  const char* publishedPreliminary;  // {1} the appeals deadline
+  const char* publishedFinal;
+  const char* badPublishTitle, *unknownKind, *badAppealsUntil;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

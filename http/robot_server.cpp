@@ -581,11 +581,17 @@ void ServerState::DeskRoutes() {
     return desk->CheckNow(DeskRequestOf(call.request), call.form.Value("csrf"), call.language);
   });
   Add("POST", "/desk/runs/([^/]+)/publish", [this](const RouteCall& call) {
-    return desk->Publish(DeskRequestOf(call.request), call.Part(1), call.form.Value("csrf"), call.language);
+    const DeskPublishForm form{call.form.Value("csrf"), call.form.Value("kind"), call.form.Value("appeals-until"),
+                               call.form.Value("reports") == "public"};
+    return desk->Publish(DeskRequestOf(call.request), call.Part(1), form, call.language);
   });
   Add("GET", "/desk/runs/([^/]+)/([^/]+)", [this](const RouteCall& call) {
     return desk->RunFile(DeskRequestOf(call.request), call.Part(1), call.Part(2), call.language);
   });
+  Add("POST", "/receipt/([^/]+)/report", [this](const RouteCall& call) {
+    return desk->OpenReport(call.Part(1), call.language);
+  });
+  Add("GET", "/report/([^/]+)", [this](const RouteCall& call) { return desk->Report(call.Part(1), call.language); });
   Add("GET", "/results", [this](const RouteCall& call) { return desk->Published("", call.language); });
   Add("GET", "/results/([^/]*)", [this](const RouteCall& call) { return desk->Published(call.Part(1), call.language); });
   Add("GET", "/desk/original/([^/]+)", [this](const RouteCall& call) {

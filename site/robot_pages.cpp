@@ -345,6 +345,12 @@ std::string ReceiptPage(const StoredEntry& entry, const std::vector<StoredEntry>
   std::string page = RobotPageStart(FillIn(words.receiptTitle, {entry.call, std::to_string(entry.version)}), language,
                                     ReceiptPath(entry.receiptCode), resultsPublished);
   page += SectionStart(words.receipt) + ReceiptFacts(entry, language) + "</section>\n";
+  // The receipt's code is the entrant's own: it opens their private report
+  // in the published results.
+  if (resultsPublished) {
+    page += "<form method=\"post\" action=\"" + ReceiptPath(entry.receiptCode) + "/report" + LanguageQuery(language) +
+            "\"><button type=\"submit\" id=\"open-report\">" + EscapeHtml(words.openReport) + "</button></form>\n";
+  }
   page += VersionsTable(versions, language);
   return page + RobotPageEnd(language);
 }
@@ -367,7 +373,8 @@ std::string ReceivedPage(const std::vector<StoredEntry>& latest, PageLanguage la
   return page + RobotPageEnd(language);
 }
 
-std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language) {
+std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language,
+                          const PublishedState& state) {
   const RobotTexts& words = RobotTextsOf(language);
   const std::string query = LanguageQuery(language);
   std::string page;
@@ -386,19 +393,36 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
       break;
     }
     const std::string_view target = bytes.substr(start, end - start);
-    page.append(bytes.substr(at, end - at));
-    if (target.ends_with(".html") && target.find_first_of(":/?#") == std::string_view::npos) page += query;
+    const bool relative = !target.empty() && target.find_first_of(":/?#") == std::string_view::npos;
+    page.append(bytes.substr(at, start - at));
+    if (relative && !state.self.empty()) page += "/results/";
+    page.append(target);
+    if (relative && target.ends_with(".html")) page += query;
     at = end;
   }
   const std::string nav = "<nav class=\"top\" style=\"display:flex;gap:1rem;flex-wrap:wrap;margin:0.25rem 0\"><a href=\"/" +
                           query + "\">" + EscapeHtml(words.backToForm) + "</a><a href=\"/received" + query + "\">" +
                           EscapeHtml(words.logsReceived) + "</a><a id=\"language\" hreflang=\"" +
                           words.otherLanguageCode + "\" lang=\"" + words.otherLanguageCode +
-                          "\" translate=\"no\" href=\"/results/" + EscapeHtml(UrlPathOf(name)) + "?lang=" +
+                          "\" translate=\"no\" href=\"" +
+                          (state.self.empty() ? "/results/" + EscapeHtml(UrlPathOf(name)) : EscapeHtml(state.self)) +
+                          "?lang=" +
                           words.otherLanguageCode + "\">" + EscapeHtml(words.otherLanguage) + "</a></nav>\n";
+  const std::string kind = state.preliminary ? FillIn(words.preliminaryResults, {state.appealsUntilUtc})
+                                             : std::string(words.finalResults);
+  std::string note = "<p id=\"publication\" class=\"" + std::string(state.preliminary ? "preliminary" : "final") +
+                     "\"><strong>" + EscapeHtml(kind) + "</strong></p>\n";
+  if (!state.note.empty()) note += "<p id=\"private-note\">" + EscapeHtml(state.note) + "</p>\n";
   const std::size_t main = page.find("<main>\n");
-  if (main != std::string::npos) page.insert(main + 7, nav);
+  if (main != std::string::npos) page.insert(main + 7, nav + note);
   return page;
+}
+
+std::string PrivatePage(std::string_view title, std::string_view message, PageLanguage language) {
+  const RobotTexts& words = RobotTextsOf(language);
+  return RobotPageStart(title, language, "/results/") + Paragraph(message, " id=\"message\"") +
+         "<p><a id=\"results-link\" href=\"/results/" + LanguageQuery(language) + "\">" + EscapeHtml(words.results) +
+         "</a></p>\n" + RobotPageEnd(language);
 }
 
 std::string MessagePage(std::string_view title, std::string_view message, PageLanguage language) {

@@ -76,11 +76,28 @@ std::string ReceiptPage(const StoredEntry& entry, const std::vector<StoredEntry>
 
 std::string ReceivedPage(const std::vector<StoredEntry>& latest, PageLanguage language, bool resultsPublished = false);
 
+// How the results were published, for the note above them.
+struct PublishedState {
+  bool preliminary = false;
+  std::string appealsUntilUtc;  // "YYYY-MM-DD HH:MM" while preliminary
+  // Served elsewhere than /results/NAME (an entrant's private report): its
+  // own address, for the language switch; its links to the other results
+  // pages then lead to /results/. And a line above the page ("" for none).
+  std::string self;
+  std::string note;
+};
+
 // A published results page (`bytes`, as the check wrote it) as the robot
 // serves it at /results/NAME: with the way back to the form and the logs
-// received, the switch to the other language, and its links to the other
-// results pages keeping the page's language.
-std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language);
+// received, the switch to the other language, whether the results are
+// preliminary or final, and its links to the other results pages keeping
+// the page's language.
+std::string PublishedPage(std::string_view bytes, std::string_view name, PageLanguage language,
+                          const PublishedState& state = {});
+
+// A page of the published results the committee keeps private: why, and
+// the way to the results table.
+std::string PrivatePage(std::string_view title, std::string_view message, PageLanguage language);
 
 // A refused request: its title and what to do, escaped here.
 std::string MessagePage(std::string_view title, std::string_view message, PageLanguage language);

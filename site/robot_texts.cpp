@@ -137,6 +137,17 @@ constexpr RobotTexts kEnglish = {
     .fieldNames = {"call", "category", "name", "e-mail", "club", "operators"},
     .roundRepeat = "round repeat of {1} {2} m {3} (first at {4}), not counted",
     .outsidePeriod = "outside the contest period: {1}",
+    .preliminaryResults = "Preliminary results: the committee takes appeals until {1} UTC. Then the final results "
+                          "follow.",
+    .finalResults = "Final results.",
+    .reportPrivateTitle = "This page is private",
+    .reportPrivate = "Each entrant's report is private: an entrant opens their own from the receipt page of their "
+                     "log. The results table is for everyone.",
+    .openReport = "Your report in the results",
+    .yourReport = "Your report: only whoever has this page's address sees it. Keep the address to yourself.",
+    .notInResultsTitle = "Not in the results",
+    .notInResults = "The published results hold no entry of {1}: the log came after the check, or the committee "
+                    "withdrew it or took it as a check log. The form's page says how to reach the committee.",
 };
 
 constexpr RobotTexts kRussian = {
@@ -271,6 +282,18 @@ constexpr RobotTexts kRussian = {
     .fieldNames = {"Позывной", "Категория", "Имя", "Эл. почта", "Клуб", "Операторы"},
     .roundRepeat = "повтор в том же туре: {1} {2} м {3} (первая QSO — {4}), не засчитана",
     .outsidePeriod = "вне периода соревнования: {1}",
+    .preliminaryResults = "Предварительные результаты: судейская коллегия принимает апелляции до {1} UTC. Затем "
+                          "будут окончательные результаты.",
+    .finalResults = "Окончательные результаты.",
+    .reportPrivateTitle = "Эта страница закрыта",
+    .reportPrivate = "Отчёт каждого участника закрыт: участник открывает свой со страницы квитанции своего отчёта. "
+                     "Таблица результатов открыта всем.",
+    .openReport = "Ваш отчёт в результатах",
+    .yourReport = "Ваш отчёт: его видит только тот, у кого есть адрес этой страницы. Не передавайте адрес другим.",
+    .notInResultsTitle = "Нет в результатах",
+    .notInResults = "В опубликованных результатах нет отчёта {1}: отчёт пришёл после проверки, или судейская "
+                    "коллегия его сняла или приняла для контроля. Как связаться с судейской коллегией, сказано на странице "
+                    "формы.",
 };
 
 }  // namespace

@@ -97,6 +97,14 @@ struct RobotTexts {
   // where the first QSO is); one outside the period ({1} what).
   const char* roundRepeat;
   const char* outsidePeriod;
+  // Published results: preliminary ({1} the appeals deadline) or final; an
+  // entrant's page the committee keeps private.
+  const char* preliminaryResults;
+  const char* finalResults;
+  const char* reportPrivateTitle, *reportPrivate;
+  // The entrant's own report: the receipt page's button, the note above it,
+  // a log the published results do not hold ({1} the call).
+  const char* openReport, *yourReport, *notInResultsTitle, *notInResults;
 };
 
 const RobotTexts& RobotTextsOf(PageLanguage language);

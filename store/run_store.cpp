@@ -1,6 +1,8 @@
 #include "store/run_store.h"
 
 #include "codec/base64.h"
+#include "codec/sha256.h"
+#include "codec/token.h"
 #include "store/soci_database.h"
 
 namespace velmora {
@@ -32,7 +34,7 @@ class SociRunStore final : public RunStore {
   std::vector<CheckRun> Runs() override {
     return Guarded([&] {
       soci::session sql(pool_);
-      const std::optional<std::string> published = Published(sql);
+      const std::optional<Publication> published = PublishedIn(sql);
       soci::rowset<soci::row> rows =
           sql.prepare << "SELECT run_id, started_utc, finished_utc, member, options, logs FROM check_runs"
                          " ORDER BY started_utc DESC, run_id";
@@ -40,7 +42,7 @@ class SociRunStore final : public RunStore {
       for (const soci::row& row : rows) {
         CheckRun run{row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2),
                      row.get<std::string>(3), row.get<std::string>(4), row.get<int>(5), false};
-        run.published = published == run.runId;
+        run.published = published && published->runId == run.runId;
         runs.push_back(std::move(run));
       }
       return runs;
@@ -60,35 +62,72 @@ class SociRunStore final : public RunStore {
     });
   }
 
-  bool Publish(const std::string& runId, const std::string& member, const std::string& nowUtc) override {
+  bool Publish(const Publication& publication) override {
     return Guarded([&] {
       soci::session sql(pool_);
       Transaction transaction(sql, engine_, true);
       int known = 0;
-      sql << "SELECT COUNT(*) FROM check_runs WHERE run_id = :id", soci::into(known), soci::use(runId);
+      sql << "SELECT COUNT(*) FROM check_runs WHERE run_id = :id", soci::into(known), soci::use(publication.runId);
       if (known == 0) return false;
-      sql << "INSERT INTO publication (slot, run_id, published_utc, member) VALUES (1, :id, :now, :member)"
+      const std::string kind = publication.kind == PublicationKind::kPreliminary ? "preliminary" : "final";
+      const std::string appealsUntil =
+          publication.kind == PublicationKind::kPreliminary ? publication.appealsUntilUtc : std::string();
+      const int reportsPublic = publication.reportsPublic ? 1 : 0;
+      sql << "INSERT INTO publication (slot, run_id, published_utc, member, kind, appeals_until_utc, reports_public)"
+             " VALUES (1, :id, :now, :member, :kind, :until, :public)"
              " ON CONFLICT (slot) DO UPDATE SET run_id = excluded.run_id, published_utc = excluded.published_utc,"
-             " member = excluded.member",
-          soci::use(runId), soci::use(nowUtc), soci::use(member);
+             " member = excluded.member, kind = excluded.kind, appeals_until_utc = excluded.appeals_until_utc,"
+             " reports_public = excluded.reports_public",
+          soci::use(publication.runId), soci::use(publication.publishedUtc), soci::use(publication.member),
+          soci::use(kind), soci::use(appealsUntil), soci::use(reportsPublic);
       transaction.Commit();
       return true;
     });
   }
 
-  std::optional<std::string> PublishedRun() override {
+  std::optional<Publication> Published() override {
     return Guarded([&] {
       soci::session sql(pool_);
-      return Published(sql);
+      return PublishedIn(sql);
+    });
+  }
+
+  std::string IssueReportToken(const std::string& call, const std::string& nowUtc) override {
+    const std::string token = RandomToken();
+    const std::string tokenHash = Sha256Hex(token);
+    Guarded([&] {
+      soci::session sql(pool_);
+      sql << "INSERT INTO report_tokens (token_sha256, call, issued_utc) VALUES (:token, :call, :now)",
+          soci::use(tokenHash), soci::use(call), soci::use(nowUtc);
+    });
+    return token;
+  }
+
+  std::optional<std::string> ReportCallOf(const std::string& token) override {
+    if (token.size() != 64) return std::nullopt;
+    const std::string tokenHash = Sha256Hex(token);
+    return Guarded([&]() -> std::optional<std::string> {
+      soci::session sql(pool_);
+      std::string call;
+      sql << "SELECT call FROM report_tokens WHERE token_sha256 = :token", soci::into(call), soci::use(tokenHash);
+      if (!sql.got_data()) return std::nullopt;
+      return call;
     });
   }
 
  private:
-  static std::optional<std::string> Published(soci::session& sql) {
-    std::string runId;
-    sql << "SELECT run_id FROM publication WHERE slot = 1", soci::into(runId);
+  static std::optional<Publication> PublishedIn(soci::session& sql) {
+    Publication publication;
+    std::string kind;
+    int reportsPublic = 0;
+    sql << "SELECT run_id, published_utc, member, kind, appeals_until_utc, reports_public FROM publication"
+           " WHERE slot = 1",
+        soci::into(publication.runId), soci::into(publication.publishedUtc), soci::into(publication.member),
+        soci::into(kind), soci::into(publication.appealsUntilUtc), soci::into(reportsPublic);
     if (!sql.got_data()) return std::nullopt;
-    return runId;
+    publication.kind = kind == "preliminary" ? PublicationKind::kPreliminary : PublicationKind::kFinal;
+    publication.reportsPublic = reportsPublic != 0;
+    return publication;
   }
 
   DatabaseEngine engine_;

@@ -24,6 +24,20 @@ struct CheckRun {
   bool published = false;
 };
 
+// How a run is published. Preliminary results take the entrants' appeals
+// until a deadline the committee sets; final ones are the contest's last
+// word. Each entrant's own page is public only when the committee chose so.
+enum class PublicationKind { kPreliminary, kFinal };
+
+struct Publication {
+  std::string runId;
+  PublicationKind kind = PublicationKind::kFinal;
+  std::string appealsUntilUtc;  // "2026-04-01 12:00:00" while preliminary; "" when final
+  bool reportsPublic = false;
+  std::string publishedUtc;
+  std::string member;
+};
+
 class RunStore {
  public:
   static std::unique_ptr<RunStore> Open(const std::string& address, std::size_t connections);
@@ -34,9 +48,17 @@ class RunStore {
   // Every run, the newest first.
   virtual std::vector<CheckRun> Runs() = 0;
   virtual std::optional<std::string> File(const std::string& runId, const std::string& name) = 0;
-  // Makes `runId` the published run; false when there is no such run.
-  virtual bool Publish(const std::string& runId, const std::string& member, const std::string& nowUtc) = 0;
-  virtual std::optional<std::string> PublishedRun() = 0;
+  // Makes `publication.runId` the published run, as `publication` says;
+  // false when there is no such run.
+  virtual bool Publish(const Publication& publication) = 0;
+  virtual std::optional<Publication> Published() = 0;
+
+  // Each entrant's private report in the published results is reached by a
+  // token of its own: 256 random bits, handed out once (to the page or the
+  // mail that asked), the database keeping only their SHA-256.
+  virtual std::string IssueReportToken(const std::string& call, const std::string& nowUtc) = 0;
+  // The call a token was issued for; nothing for any other text.
+  virtual std::optional<std::string> ReportCallOf(const std::string& token) = 0;
 };
 
 }  // namespace velmora

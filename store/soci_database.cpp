@@ -161,6 +161,21 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " event TEXT NOT NULL,"
         " address TEXT NOT NULL)",
     },
+    {
+        // Results are published as preliminary, with a deadline for
+        // appeals, or as final; each entrant's page is public only by the
+        // committee's choice. Results published before were final with
+        // every page public, and stay so.
+        "ALTER TABLE publication ADD COLUMN kind TEXT NOT NULL DEFAULT 'final'",
+        "ALTER TABLE publication ADD COLUMN appeals_until_utc TEXT NOT NULL DEFAULT ''",
+        "ALTER TABLE publication ADD COLUMN reports_public INTEGER NOT NULL DEFAULT 1",
+        // Each entrant's way to their private report, by the SHA-256 of a
+        // token only the entrant was given.
+        "CREATE TABLE report_tokens ("
+        " token_sha256 TEXT PRIMARY KEY,"
+        " call TEXT NOT NULL,"
+        " issued_utc TEXT NOT NULL)",
+    },
 };
 
 }  // namespace

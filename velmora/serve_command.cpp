@@ -362,7 +362,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   }
 
   settings.contact = command.contact;
-  settings.resultsPublished = [&runs] { return runs->PublishedRun().has_value(); };
+  settings.resultsPublished = [&runs] { return runs->Published().has_value(); };
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); }, held.get());
   SignInLimiter limiter;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <map>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,9 @@
 #include "codec/token.h"
 #include "contest/text_encoding.h"
 #include "desk/desk_site.h"
+#include "reports/html_text.h"
+#include "desk/desk_texts.h"
+#include "desk/desk_pages.h"
 #include "desk/password.h"
 #include "http/robot_server.h"
 #include "logs/log_file.h"
@@ -32,6 +36,7 @@
 #include "store/mail_store.h"
 #include "store/member_store.h"
 #include "store/ruling_store.h"
+#include "store/run_store.h"
 #include "tests/robot/test_database.h"
 #include "tests/support/scratch_folder.h"
 
@@ -82,6 +87,23 @@ TEST(SignInLimiterTest, FiveFailuresInAQuarterHourShutTheAddressOutUntilTheFirst
   EXPECT_TRUE(limiter.Allowed("198.51.100.1", 2));
 }
 
+TEST(SignInLimiterTest, AFloodOfNewAddressesNeverFreesOneThatIsShutOut) {
+  SignInLimiter limiter;
+  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) limiter.Failed("192.0.2.7", 100);
+  // An attacker's other addresses, each failing once, fill the table more
+  // than twice over.
+  for (std::size_t address = 0; address < 2 * SignInLimiter::kAddresses + 10; ++address) {
+    limiter.Failed("2001:db8::" + std::to_string(address), 200);
+  }
+  EXPECT_FALSE(limiter.Allowed("192.0.2.7", 300)) << "the flood freed the address it was meant to free";
+  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 300), 100 + SignInLimiter::kWindowSeconds - 300);
+  // Addresses whose failures aged out go first, and the table still works.
+  const std::int64_t later = 200 + SignInLimiter::kWindowSeconds;
+  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) limiter.Failed("198.51.100.9", later);
+  EXPECT_FALSE(limiter.Allowed("198.51.100.9", later));
+  EXPECT_TRUE(limiter.Allowed("2001:db8::1", later));
+}
+
 class MemberStoreTest : public ::testing::TestWithParam<DatabaseEngine> {};
 
 TEST_P(MemberStoreTest, MembersAreNeverReplacedAndSessionsExpireAndEnd) {
@@ -115,6 +137,192 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, MemberStoreTest,
                          ::testing::Values(DatabaseEngine::kSqlite, DatabaseEngine::kPostgres),
                          testing::EngineParameterName);
 
+// The desk's pages alone, from the facts the stores give them.
+StoredEntry Version(const std::string& call, int version, const std::string& category, const std::string& email) {
+  StoredEntry entry;
+  entry.receiptCode = "CODE-" + call + "-" + std::to_string(version);
+  entry.call = call;
+  entry.version = version;
+  entry.category = category;
+  entry.email = email;
+  entry.receivedUtc = "2012-03-10 09:0" + std::to_string(version) + ":00";
+  return entry;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(DeskPagesTest, TheEntriesFilterMatchesCallsAndTheCommitteesCategoryInAnyCase) {
+  const DeskSession session{"ivan", "csrf"};
+  const std::vector<StoredEntry> latest = {Version("UA3XYZ", 2, "A-MIX", ""), Version("RW4BJ", 1, "A-CW", ""),
+                                           Version("R0AA<b>", 1, "A-SSB", "")};
+  // The committee moved RW4BJ: the table and the filter know it by the new category.
+  const std::map<std::string, Ruling> rulings = {{"RW4BJ", Ruling{"A-MIX", false, false}},
+                                                 {"UA3XYZ", Ruling{"", false, true}}};
+  struct Case {
+    const char* filter;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"", {"UA3XYZ", "RW4BJ", "R0AA&lt;b&gt;"}},
+      {"ua3", {"UA3XYZ"}},
+      {"a-mix", {"UA3XYZ", "RW4BJ"}},
+      {"A-CW", {}},
+      {"<b>", {"R0AA&lt;b&gt;"}},
+      {"\"><script>", {}},
+  };
+  for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
+    const DeskTexts& words = DeskTextsOf(language);
+    for (const Case& each : cases) {
+      SCOPED_TRACE(std::string(each.filter) + " " + TextsOf(language).languageCode);
+      const std::string page = EntriesPage(latest, rulings, each.filter, session, language);
+      EXPECT_EQ(Count(page, "href=\"/desk/entry/"), static_cast<int>(each.shown.size()));
+      for (const std::string& call : each.shown) EXPECT_TRUE(Has(page, ">" + call + "</a>")) << call;
+      EXPECT_TRUE(Has(page, EscapeHtml(FillIn(words.entriesIntro, {std::to_string(each.shown.size())}))));
+      EXPECT_EQ(Has(page, EscapeHtml(words.showAll)), std::string(each.filter) != "") << "a way back to every entry";
+      EXPECT_FALSE(Has(page, "\"><script>")) << "the filter is shown as text";
+      EXPECT_FALSE(Has(page, "R0AA<b>"));
+    }
+    const std::string all = EntriesPage(latest, rulings, "", session, language);
+    EXPECT_FALSE(Has(all, "<td>A-CW</td>")) << "the entrant's own category where the committee ruled another";
+    EXPECT_TRUE(Has(all, ">" + EscapeHtml(words.withdrawn) + "</td>"));
+  }
+}
+
+TEST(DeskPagesTest, AVersionFromAnotherAddressIsMarkedAndEachChangeIsConfirmed) {
+  const DeskSession session{"ivan", "csrf"};
+  // The same address in another case is the same; a version after one
+  // without an address is not marked; the first never is.
+  const std::vector<StoredEntry> versions = {Version("UA3XYZ", 1, "A-MIX", ""),
+                                             Version("UA3XYZ", 2, "A-MIX", "Ivan@Example.org"),
+                                             Version("UA3XYZ", 3, "A-MIX", "ivan@example.ORG"),
+                                             Version("UA3XYZ", 4, "A-MIX", "other@example.org"),
+                                             Version("UA3XYZ", 5, "A-MIX", "")};
+  for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
+    const DeskTexts& words = DeskTextsOf(language);
+    const std::string page = EntryPage(versions, Ruling{}, {}, SubmissionCheck{}, session, language);
+    EXPECT_EQ(Count(page, "<tr class=\"address-changed\">"), 2) << "versions 4 and 5";
+    EXPECT_EQ(Count(page, words.addressChanged), 2);
+    const std::pair<const char*, std::string> confirmations[] = {
+        {"category", FillIn(words.doneCategory, {"A-CW"})}, {"check-log", words.doneCheckLog},
+        {"full-entry", words.doneFullEntry},                {"withdraw", words.doneWithdraw},
+        {"reinstate", words.doneReinstate},                 {"late", words.doneLate}};
+    for (const auto& [done, text] : confirmations) {
+      const std::string confirmed =
+          EntryPage(versions, Ruling{"A-CW", false, false}, {}, SubmissionCheck{}, session, language, done);
+      EXPECT_TRUE(Has(confirmed, EscapeHtml(text))) << done;
+      EXPECT_FALSE(Has(page, EscapeHtml(text))) << "confirmed only on return from " << done;
+    }
+  }
+}
+
+TEST(DeskPagesTest, TheMailAndMembersPagesSayWhatIsAndIsNot) {
+  const DeskSession session{"ivan", "csrf"};
+  for (const PageLanguage language : {PageLanguage::kEnglish, PageLanguage::kRussian}) {
+    const DeskTexts& words = DeskTextsOf(language);
+    const std::string off = MailPage({}, false, session, language);
+    EXPECT_TRUE(Has(off, EscapeHtml(words.mailOff)));
+    EXPECT_TRUE(Has(off, EscapeHtml(words.noMail)));
+    EXPECT_FALSE(Has(MailPage({}, true, session, language), EscapeHtml(words.mailOff)));
+
+    const std::vector<MemberEvent> events = {{"2012-03-10 09:00:00", "ivan", "signed in", "192.0.2.1"},
+                                             {"2012-03-10 09:01:00", "<petr>", "sign-in refused", "192.0.2.2"},
+                                             {"2012-03-10 09:02:00", "ivan", "signed out", ""},
+                                             {"2012-03-10 09:03:00", "ivan", "password set", ""},
+                                             {"2012-03-10 09:04:00", "ivan", "removed", ""},
+                                             {"2012-03-10 09:05:00", "ivan", "added", ""}};
+    const std::string members = MembersPage({"ivan", "пётр"}, events, session, language);
+    for (const char* shown : {words.eventSignedIn, words.eventRefused, words.eventSignedOut, words.eventPasswordSet,
+                              words.eventRemoved, words.eventAdded}) {
+      EXPECT_TRUE(Has(members, EscapeHtml(shown))) << shown;
+    }
+    EXPECT_TRUE(Has(members, "&lt;petr&gt;")) << "a name typed at the sign-in is shown as text";
+    EXPECT_TRUE(Has(members, "пётр"));
+  }
+  EXPECT_EQ(EventWords("something new", PageLanguage::kRussian), "something new") << "never a blank cell";
+}
+
+class RunStoreTest : public ::testing::TestWithParam<DatabaseEngine> {};
+
+TEST_P(RunStoreTest, RunsKeepEveryByteOfTheirFilesAndOnlyAKnownRunIsPublished) {
+  TestDatabase database(GetParam());
+  if (database.skipReason()) GTEST_SKIP() << *database.skipReason();
+  auto runs = RunStore::Open(database.address(), 2);
+  EXPECT_TRUE(runs->Runs().empty());
+  EXPECT_EQ(runs->Published(), std::nullopt);
+
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  const CheckRun first{"run-1", "2012-03-21 10:00:00", "2012-03-21 10:01:00", "ivan", "window 3 min", 60, false};
+  const CheckRun second{"run-2", "2012-03-22 10:00:00", "2012-03-22 10:02:00", "пётр", "window 5 min", 61, false};
+  runs->Save(first, {{"results.csv", "call,score\r\n"}, {"UA3XYZ.ubn", everyByte}, {"empty.txt", ""}});
+  runs->Save(second, {{"index.html", "<html>ещё</html>"}});
+
+  const std::vector<CheckRun> listed = runs->Runs();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].runId, "run-2") << "the newest first";
+  EXPECT_EQ(listed[0].member, "пётр");
+  EXPECT_EQ(listed[1].options, "window 3 min");
+  EXPECT_EQ(listed[1].logs, 60);
+  EXPECT_EQ(runs->File("run-1", "UA3XYZ.ubn"), everyByte);
+  EXPECT_EQ(runs->File("run-1", "empty.txt"), "");
+  EXPECT_EQ(runs->File("run-2", "index.html"), "<html>ещё</html>");
+  EXPECT_EQ(runs->File("run-2", "results.csv"), std::nullopt) << "another run's file";
+  EXPECT_EQ(runs->File("run-1", "../run-2/index.html"), std::nullopt);
+
+  // Publishing: an unknown run changes nothing; a later publish replaces
+  // the run and how it is out.
+  auto publication = [](const char* run, PublicationKind kind, const char* until, bool reportsPublic) {
+    return Publication{run, kind, until, reportsPublic, "2012-03-22 11:00:00", "ivan"};
+  };
+  EXPECT_FALSE(runs->Publish(publication("run-9", PublicationKind::kFinal, "", false)));
+  EXPECT_EQ(runs->Published(), std::nullopt);
+  EXPECT_TRUE(runs->Publish(publication("run-1", PublicationKind::kPreliminary, "2012-04-05 12:00:00", false)));
+  std::optional<Publication> out = runs->Published();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->runId, "run-1");
+  EXPECT_EQ(out->kind, PublicationKind::kPreliminary);
+  EXPECT_EQ(out->appealsUntilUtc, "2012-04-05 12:00:00");
+  EXPECT_FALSE(out->reportsPublic);
+  EXPECT_EQ(out->member, "ivan");
+  EXPECT_FALSE(runs->Publish(publication("run-9", PublicationKind::kFinal, "", true)));
+  EXPECT_EQ(runs->Published()->runId, "run-1");
+  EXPECT_TRUE(runs->Publish(publication("run-2", PublicationKind::kFinal, "2012-04-05 12:00:00", true)));
+  out = runs->Published();
+  EXPECT_EQ(out->runId, "run-2");
+  EXPECT_EQ(out->kind, PublicationKind::kFinal);
+  EXPECT_EQ(out->appealsUntilUtc, "") << "final results take no appeals";
+  EXPECT_TRUE(out->reportsPublic);
+  for (const CheckRun& run : runs->Runs()) EXPECT_EQ(run.published, run.runId == "run-2") << run.runId;
+  // Results published by an older robot, before kinds: final, with every page public, as they were.
+  database.Execute("DELETE FROM publication");
+  database.Execute("INSERT INTO publication (slot, run_id, published_utc, member)"
+                   " VALUES (1, 'run-1', '2012-03-22 11:00:00', 'ivan')");
+  out = runs->Published();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->kind, PublicationKind::kFinal);
+  EXPECT_TRUE(out->reportsPublic);
+
+  // A run is saved whole or not at all: a second file of the same name
+  // fails the transaction and leaves no run behind.
+  const CheckRun broken{"run-3", "2012-03-23 10:00:00", "2012-03-23 10:01:00", "ivan", "", 1, false};
+  EXPECT_THROW(runs->Save(broken, {{"a.txt", "one"}, {"a.txt", "two"}}), DatabaseError);
+  EXPECT_EQ(runs->Runs().size(), 2u);
+  EXPECT_EQ(runs->File("run-3", "a.txt"), std::nullopt);
+  EXPECT_THROW(runs->Save(first, {}), DatabaseError) << "a run's id is never reused";
+
+  // A file damaged behind the store's back is an error, never other bytes.
+  database.Execute("UPDATE check_run_files SET bytes_base64 = '***' WHERE name = 'results.csv'");
+  EXPECT_THROW(runs->File("run-1", "results.csv"), DatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, RunStoreTest,
+                         ::testing::Values(DatabaseEngine::kSqlite, DatabaseEngine::kPostgres),
+                         testing::EngineParameterName);
+
 // Every byte value, CR LF and Windows-1251 letters: an original as it may come.
 std::string AwkwardLog() {
   std::string bytes = "<CALL:6>RA1AA \xC8\xE2\xE0\xED\r\n";
@@ -138,6 +346,7 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
     settings.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
     settings.deadline = DateTime::FromCivil(2012, 3, 20, 12, 0, 0);
     settings.createdBy = "velmora test";
+    settings.resultsPublished = [this] { return runs_->Published().has_value(); };
     now_ = DateTime::FromCivil(2012, 3, 10, 9, 0, 0).days;
     site_ = std::make_unique<RobotSite>(settings, *store_, testing::InstalledCountries(), nullptr,
                                         [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
@@ -538,6 +747,7 @@ TEST_P(DeskServerTest, TheCommitteeAcceptsALateLogWithItsReason) {
 TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const testing::SimulatedContest contest = testing::SimulateContest({.stations = 24, .qsos = 1200, .seed = 2012, .rates = {}});
   std::size_t stored = 0;
+  std::vector<StoredEntry> receipts;
   for (const testing::SimulatedLog& log : contest.logs) {
     Submission submission;
     submission.file = log.text;
@@ -545,7 +755,7 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
     submission.category = "A-CW";
     const SubmissionCheck check = site_->Check(submission);
     if (!check.Accepted()) continue;
-    store_->Store(check.entry, "2012-03-10 08:30:00");
+    receipts.push_back(store_->Store(check.entry, "2012-03-10 08:30:00"));
     ++stored;
   }
   ASSERT_GT(stored, 15u);
@@ -591,7 +801,31 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   EXPECT_EQ(client_->Get("/desk/runs/" + first + "/index.html")->status, 401);
   EXPECT_EQ(post("/desk/runs/" + first + "/publish", "")->status, 403);
   EXPECT_EQ(client_->Get("/results/index.html")->status, 404);
-  EXPECT_EQ(post("/desk/runs/" + first + "/publish", csrf)->status, 303);
+  auto publish = [&, token = token, csrf = csrf](const std::string& run, httplib::Params fields) {
+    fields.emplace("csrf", csrf);
+    return client_->Post("/desk/runs/" + run + "/publish", WithCookie(token), fields);
+  };
+  // Refused: no kind or an unknown one, preliminary results without a
+  // readable appeals deadline after now (09:00). Nothing is published.
+  const std::vector<httplib::Params> refused = {
+      {},
+      {{"kind", "draft"}},
+      {{"kind", "preliminary"}},
+      {{"kind", "preliminary"}, {"appeals-until", "2012-03-10 09:00"}},
+      {{"kind", "preliminary"}, {"appeals-until", "24.03.2012 12:00"}},
+      {{"kind", "preliminary"}, {"appeals-until", "2012-02-30 12:00"}},
+      {{"kind", "preliminary"}, {"appeals-until", "2012-03-24 12:00<script>"}},
+  };
+  for (const httplib::Params& fields : refused) {
+    const httplib::Result answer = publish(first, fields);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 400) << (fields.empty() ? "" : fields.begin()->second);
+    EXPECT_TRUE(Has(answer->body, "The results were not published"));
+    EXPECT_FALSE(Has(answer->body, "12:00<script>"));
+    EXPECT_EQ(client_->Get("/results/index.html")->status, 404);
+  }
+  EXPECT_EQ(publish("no-such-run", {{"kind", "final"}})->status, 404);
+  EXPECT_EQ(publish(first, {{"kind", "preliminary"}, {"appeals-until", " 2012-03-24 12:00 "}})->status, 303);
 
   const httplib::Result root = client_->Get("/results");
   EXPECT_EQ(root->status, 303);
@@ -599,7 +833,84 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const httplib::Result published = client_->Get("/results/index.html");
   ASSERT_TRUE(published);
   EXPECT_EQ(published->status, 200);
-  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish));
+  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish, {true, "2012-03-24 12:00", "", ""}));
+  EXPECT_TRUE(Has(published->body, "Preliminary results: the committee takes appeals until 2012-03-24 12:00 UTC."));
+  EXPECT_TRUE(Has(client_->Get("/results/index.html?lang=ru")->body, "апелляции до 2012-03-24 12:00 UTC"));
+  // Each entrant's own pages are private unless the committee chose otherwise.
+  // The first entrant's page the results link to, with any query its link has.
+  auto firstEntrantPage = [](const std::string& results) {
+    static const std::regex link(R"(href="([^"/]+\.html)(\?lang=[a-z]+)?")");
+    for (std::sregex_iterator at(results.begin(), results.end(), link), end; at != end; ++at) {
+      if ((*at)[1] != "index.html") return (*at)[1].str() + (*at)[2].str();
+    }
+    return std::string();
+  };
+  const std::string entrantPage = firstEntrantPage(page);
+  ASSERT_TRUE(entrantPage.ends_with(".html")) << entrantPage;
+  ASSERT_TRUE(runs_->File(first, entrantPage)) << entrantPage;
+  for (const std::string& name : {entrantPage, entrantPage + "?lang=ru", std::string("not-checked.txt")}) {
+    const httplib::Result hidden = client_->Get("/results/" + name);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->status, 403) << name;
+    EXPECT_TRUE(Has(hidden->body, "href=\"/results/?lang=")) << "the way to the results table";
+  }
+  EXPECT_TRUE(Has(client_->Get("/results/" + entrantPage + "?lang=ru")->body, "Отчёт каждого участника закрыт"));
+
+  // The entrant opens their own report from their receipt: a token of its
+  // own, in the address only they were sent to.
+  const StoredEntry& mine = receipts.back();
+  const std::string receiptPage = client_->Get("/receipt/" + mine.receiptCode)->body;
+  EXPECT_TRUE(Has(receiptPage, "action=\"/receipt/" + mine.receiptCode + "/report?lang=en\"")) << receiptPage;
+  auto openReport = [&](const std::string& code, const char* lang) {
+    const httplib::Result opened = client_->Post("/receipt/" + code + "/report?lang=" + lang);
+    EXPECT_TRUE(opened);
+    if (!opened || opened->status != 303) return std::string();
+    return opened->get_header_value("Location");
+  };
+  const std::string location = openReport(mine.receiptCode, "en");
+  ASSERT_TRUE(location.starts_with("/report/")) << location;
+  const std::string reportToken = location.substr(8, 64);
+  EXPECT_EQ(location, "/report/" + reportToken + "?lang=en");
+  EXPECT_EQ(reportToken.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(database_->Execute("SELECT COUNT(*) FROM report_tokens WHERE token_sha256 = '" + reportToken + "'"), "0")
+      << "the database keeps only the token's hash";
+  EXPECT_EQ(database_->Execute("SELECT call FROM report_tokens WHERE token_sha256 = '" + Sha256Hex(reportToken) + "'"),
+            mine.call);
+  const httplib::Result report = client_->Get(location);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->status, 200);
+  EXPECT_TRUE(Has(report->body, "Keep the address to yourself.")) << report->body.substr(0, 2000);
+  EXPECT_TRUE(Has(report->body, mine.call));
+  EXPECT_TRUE(Has(report->body, "href=\"/results/index.html?lang=en\"")) << "its links lead to the results";
+  EXPECT_TRUE(Has(report->body, "href=\"/report/" + reportToken + "?lang=ru\"")) << "the language switch stays here";
+  EXPECT_TRUE(Has(client_->Get("/report/" + reportToken + "?lang=ru")->body, "Не передавайте адрес другим."));
+  // Each opening is a new token; another entrant's token shows theirs only.
+  const std::string again = openReport(mine.receiptCode, "ru");
+  EXPECT_NE(again.substr(8, 64), reportToken);
+  EXPECT_TRUE(again.ends_with("?lang=ru"));
+  const StoredEntry& theirs = receipts[receipts.size() - 2];
+  const std::string theirReport = client_->Get(openReport(theirs.receiptCode, "en"))->body;
+  EXPECT_TRUE(Has(theirReport, "<title>VELMORA: the cross-check of " + theirs.call + "</title>"));
+  EXPECT_TRUE(Has(report->body, "<title>VELMORA: the cross-check of " + mine.call + "</title>"));
+  EXPECT_FALSE(Has(report->body, "<title>VELMORA: the cross-check of " + theirs.call + "</title>"))
+      << "one entrant's token shows their page only";
+  // Wrong tokens and codes show nothing.
+  std::string wrong = reportToken;
+  wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
+  for (const std::string& path : {"/report/" + wrong, "/report/" + reportToken.substr(1), std::string("/report/x"),
+                                  "/report/" + reportToken + "'--"}) {
+    const httplib::Result none = client_->Get(path);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 404) << path;
+    EXPECT_FALSE(Has(none->body, mine.call)) << path;
+  }
+  EXPECT_EQ(openReport("AAAA-AAAA-AAAA-AAAA", "en"), "");
+  EXPECT_EQ(client_->Post("/receipt/AAAA-AAAA-AAAA-AAAA/report")->status, 404);
+  // A log the results do not hold (the fixture's stub is no log): the page says why.
+  const httplib::Result absent = client_->Get(openReport(stored_.receiptCode, "en"));
+  ASSERT_TRUE(absent);
+  EXPECT_EQ(absent->status, 404);
+  EXPECT_TRUE(Has(absent->body, "The published results hold no entry of RA1AA"));
   EXPECT_TRUE(Has(published->body, "href=\"/?lang=en\"")) << "the way back to the form";
   EXPECT_TRUE(Has(published->body, "href=\"results.csv\"")) << "the results' files";
   // The results follow the visitor's language, whatever the desk's was at "check now".
@@ -617,8 +928,17 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   ASSERT_NE(second, first);
   EXPECT_EQ(client_->Get("/results/results.csv")->body, expected);
   EXPECT_NE(runs_->File(second, "results.csv"), expected);
-  EXPECT_EQ(post("/desk/runs/" + second + "/publish", csrf)->status, 303);
+  EXPECT_EQ(publish(second, {{"kind", "final"}, {"appeals-until", "2012-03-24 12:00"}, {"reports", "public"}})->status,
+            303);
   EXPECT_EQ(client_->Get("/results/results.csv")->body, runs_->File(second, "results.csv"));
+  const std::string final = client_->Get("/results/index.html")->body;
+  EXPECT_TRUE(Has(final, "Final results.")) << final.substr(0, 2000);
+  EXPECT_FALSE(Has(final, "appeals until"));
+  const std::string secondEntrant = firstEntrantPage(final);
+  ASSERT_NE(secondEntrant.find(".html"), std::string::npos) << secondEntrant;
+  EXPECT_EQ(client_->Get("/results/" + secondEntrant)->status, 200) << "published for everyone this time";
+  const std::string runsPage = client_->Get("/desk/runs", WithCookie(token))->body;
+  EXPECT_TRUE(Has(runsPage, "published: final")) << "the desk says how the results are out";
   EXPECT_EQ(client_->Get("/results/nothing-such.html")->status, 404);
 }
 

@@ -969,6 +969,9 @@ class EveryPageAtBothWidths(PageHelpers, unittest.TestCase):
                     self.measure(f"{where} accepted", lang, faults)
                     self.follow(self.browser.find_element(By.ID, "receipt-link"))
                     self.measure(f"{where} receipt", lang, faults)
+                    # The entrant's own report in the published results, from the receipt.
+                    self.follow(self.browser.find_element(By.ID, "open-report"))
+                    self.measure(f"{where} own report", lang, faults)
                     for path in pages:
                         self.go(path, lang)
                         self.measure(f"{where} {path}", lang, faults)
