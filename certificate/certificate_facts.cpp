@@ -1,11 +1,14 @@
 #include "certificate/certificate_facts.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "scoring/parallel.h"
 
 namespace velmora {
 namespace {
+
+using Json = nlohmann::json;
 
 // The results' time for the PDF's date: the contest's end, else the last QSO.
 std::string CreatedUtc(const CheckResult& result) {
@@ -66,6 +69,59 @@ CertificateFacts FactsOf(const CheckResult& result, std::size_t index, const Sta
 CertificateFacts CertificateFactsOf(const CheckResult& result, std::size_t index, const Standing& standing,
                                     PageLanguage language) {
   return FactsOf(result, index, standing, language, YearOf(result), CreatedUtc(result));
+}
+
+std::string CertificateFactsJson(const CheckResult& result) {
+  const std::vector<Standing> standings = StandingsOf(result);
+  const std::string created = CreatedUtc(result);
+  const int year = YearOf(result);
+  Json entrants = Json::array();
+  for (std::size_t at = 0; at < result.logs.size(); ++at) {
+    const CertificateFacts facts = FactsOf(result, at, standings[at], PageLanguage::kEnglish, year, created);
+    // A name read in another code page may hold bytes that are not UTF-8:
+    // kept as far as it is text rather than refused whole.
+    entrants.push_back({{"fileBase", result.logs[at].fileBase},
+                        {"call", facts.call},
+                        {"name", facts.name},
+                        {"category", facts.category},
+                        {"categoryPlace", facts.categoryPlace},
+                        {"categoryEntrants", facts.categoryEntrants},
+                        {"overallPlace", facts.overallPlace},
+                        {"overallEntrants", facts.overallEntrants},
+                        {"score", facts.score},
+                        {"qsos", facts.qsos},
+                        {"multipliers", facts.multipliers},
+                        {"year", facts.year},
+                        {"created", facts.createdUtc}});
+  }
+  return Json{{"certificates", entrants}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<CertificateFacts> CertificateFactsIn(std::string_view json, std::string_view fileBase) {
+  const Json all = Json::parse(json, nullptr, false);
+  if (!all.is_object() || !all.contains("certificates") || !all["certificates"].is_array()) return std::nullopt;
+  for (const Json& entrant : all["certificates"]) {
+    if (!entrant.is_object() || !entrant.contains("fileBase") || entrant["fileBase"] != fileBase) continue;
+    try {
+      CertificateFacts facts;
+      facts.call = entrant.value("call", "");
+      facts.name = entrant.value("name", "");
+      facts.category = entrant.value("category", "");
+      facts.categoryPlace = entrant.value("categoryPlace", 0);
+      facts.categoryEntrants = entrant.value("categoryEntrants", 0);
+      facts.overallPlace = entrant.value("overallPlace", 0);
+      facts.overallEntrants = entrant.value("overallEntrants", 0);
+      facts.score = entrant.value("score", 0);
+      facts.qsos = entrant.value("qsos", 0);
+      facts.multipliers = entrant.value("multipliers", 0);
+      facts.year = entrant.value("year", 0);
+      facts.createdUtc = entrant.value("created", "");
+      return facts;
+    } catch (const Json::exception&) {
+      return std::nullopt;  // a field of another type: no facts rather than wrong ones
+    }
+  }
+  return std::nullopt;
 }
 
 void MakeCertificates(const CheckResult& result, const CertificateSettings& settings,

@@ -6,6 +6,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "certificate/certificate.h"
@@ -23,6 +26,13 @@ CertificateFacts CertificateFactsOf(const CheckResult& result, std::size_t index
 // logs' order on the calling thread, so that ten thousand are never all
 // held at once. `take` gets the log's index and the file (empty bytes when
 // the drawing failed).
+// Every entrant's facts as JSON, kept with the results so that a
+// certificate can be drawn later, in either language, without the logs;
+// and one entrant's facts back from it by their file base (nothing when the
+// JSON holds none, or is not such JSON).
+std::string CertificateFactsJson(const CheckResult& result);
+std::optional<CertificateFacts> CertificateFactsIn(std::string_view json, std::string_view fileBase);
+
 void MakeCertificates(const CheckResult& result, const CertificateSettings& settings,
                       const std::function<PageLanguage(std::size_t)>& languageOf,
                       const std::function<void(std::size_t, CheckFile&)>& take, unsigned threads = 0);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "certificate/certificate_facts.h"
 #include "codec/token.h"
 #include "contest/text_encoding.h"
 #include "logs/log_file.h"
@@ -110,6 +111,8 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member) {
     notChecked += NotCheckedWords(problem, PageLanguage::kEnglish) + "\n";
   }
   files.push_back({"not-checked.txt", notChecked});
+  // Each entrant's certificate is drawn when asked for, from these facts.
+  files.push_back({kCertificateFactsFile, CertificateFactsJson(result)});
   run.logs = static_cast<int>(result.logs.size());
   run.finishedUtc = Second(clock_());
   runs_.Save(run, files);

@@ -24,6 +24,9 @@
 
 namespace velmora {
 
+// The file of a run that holds every entrant's certificate facts.
+inline constexpr const char* kCertificateFactsFile = "certificates.json";
+
 struct CheckProgress {
   bool running = false;
   std::string runId;       // the run under way, or the last one

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "certificate/certificate_facts.h"
 #include "codec/sha256.h"
 #include "codec/token.h"
 #include "contest/ascii.h"
@@ -387,6 +388,7 @@ Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
     PublishedState state;
     state.preliminary = publication->kind == PublicationKind::kPreliminary;
     state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
+    state.certificates = !state.preliminary;
     return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, state), "", {}};
   }
   return {200, ContentTypeOf(name), *bytes, "", {}};
@@ -442,7 +444,32 @@ Answer DeskSite::EntrantReport(const std::string& call, const std::string& self,
   state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
   state.self = self;
   state.note = RobotTextsOf(language).yourReport;
+  state.certificates = publication->kind == PublicationKind::kFinal;
   return {200, kHtml, PublishedPage(*bytes, name, language, state), "", {}};
+}
+
+Answer DeskSite::Certificate(std::string_view file, PageLanguage language) const {
+  const std::optional<Publication> publication = runs_.Published();
+  if (!publication) {
+    const DeskTexts& words = DeskTextsOf(language);
+    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
+  }
+  const RobotTexts& words = RobotTextsOf(language);
+  if (publication->kind != PublicationKind::kFinal) {
+    return {404, kHtml, PrivatePage(words.noCertificatesTitle, words.noCertificates, language), "", {}};
+  }
+  if (!file.ends_with(".pdf")) return site_.NotFound(Reply::kPage, language);
+  const std::string fileBase(file.substr(0, file.size() - 4));
+  const std::optional<std::string> json = runs_.File(publication->runId, kCertificateFactsFile);
+  std::optional<CertificateFacts> facts = json ? CertificateFactsIn(*json, fileBase) : std::nullopt;
+  if (!facts) return site_.NotFound(Reply::kPage, language);
+  facts->language = language;
+  const std::string pdf = CertificatePdf(*facts, CertificateSettings{});
+  if (pdf.empty()) return site_.ServerError(Reply::kPage, language);
+  Answer answer{200, "application/pdf", pdf, "", {}};
+  answer.headers.emplace_back("Content-Disposition",
+                              "attachment; filename=\"" + SafeFileName(CertificateFileName(fileBase)) + "\"");
+  return answer;
 }
 
 }  // namespace velmora

@@ -111,6 +111,9 @@ class DeskSite {
   // the way to it; then the report at that token, for whoever holds it.
   Answer OpenReport(std::string_view receiptCode, PageLanguage language) const;
   Answer Report(std::string_view token, PageLanguage language) const;
+  // An entrant's certificate as a PDF download, in `language`, once the
+  // results are final: `file` is "FILEBASE.pdf" of the entrant's pages.
+  Answer Certificate(std::string_view file, PageLanguage language) const;
 
  private:
   std::optional<DeskSession> SessionOf(const DeskRequest& request) const;

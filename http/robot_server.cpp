@@ -592,6 +592,9 @@ void ServerState::DeskRoutes() {
     return desk->OpenReport(call.Part(1), call.language);
   });
   Add("GET", "/report/([^/]+)", [this](const RouteCall& call) { return desk->Report(call.Part(1), call.language); });
+  Add("GET", "/results/certificate/([^/]+)", [this](const RouteCall& call) {
+    return desk->Certificate(call.Part(1), call.language);
+  });
   Add("GET", "/results", [this](const RouteCall& call) { return desk->Published("", call.language); });
   Add("GET", "/results/([^/]*)", [this](const RouteCall& call) { return desk->Published(call.Part(1), call.language); });
   Add("GET", "/desk/original/([^/]+)", [this](const RouteCall& call) {

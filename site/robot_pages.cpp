@@ -7,6 +7,7 @@
 #include "reports/html_page.h"
 #include "reports/html_text.h"
 #include "reports/phrase_words.h"
+#include "reports/results_page.h"
 #include "site/robot_texts.h"
 
 namespace velmora {
@@ -399,6 +400,16 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
     page.append(target);
     if (relative && target.ends_with(".html")) page += query;
     at = end;
+    // Beside each entrant on the results table, their certificate.
+    const std::size_t close = bytes.find("</a>", end);
+    if (state.certificates && name == kResultsPageName && relative && target.ends_with(".html") &&
+        target != kResultsPageName && close != std::string_view::npos) {
+      page.append(bytes.substr(at, close + 4 - at));
+      // The link's own file name, already as an address holds it.
+      page += " <a class=\"certificate\" href=\"/results/certificate/" +
+              std::string(target.substr(0, target.size() - 5)) + ".pdf" + query + "\">PDF</a>";
+      at = close + 4;
+    }
   }
   const std::string nav = "<nav class=\"top\" style=\"display:flex;gap:1rem;flex-wrap:wrap;margin:0.25rem 0\"><a href=\"/" +
                           query + "\">" + EscapeHtml(words.backToForm) + "</a><a href=\"/received" + query + "\">" +
@@ -413,9 +424,17 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
   std::string note = "<p id=\"publication\" class=\"" + std::string(state.preliminary ? "preliminary" : "final") +
                      "\"><strong>" + EscapeHtml(kind) + "</strong></p>\n";
   if (!state.note.empty()) note += "<p id=\"private-note\">" + EscapeHtml(state.note) + "</p>\n";
+  if (state.certificates && !state.self.empty() && name.ends_with(".html")) {
+    note += "<p><a id=\"certificate-link\" href=\"" + CertificatePath(name.substr(0, name.size() - 5)) + query + "\">" +
+            EscapeHtml(words.certificate) + "</a></p>\n";
+  }
   const std::size_t main = page.find("<main>\n");
   if (main != std::string::npos) page.insert(main + 7, nav + note);
   return page;
+}
+
+std::string CertificatePath(std::string_view fileBase) {
+  return "/results/certificate/" + EscapeHtml(UrlPathOf(std::string(fileBase) + ".pdf"));
 }
 
 std::string PrivatePage(std::string_view title, std::string_view message, PageLanguage language) {

@@ -85,7 +85,13 @@ struct PublishedState {
   // pages then lead to /results/. And a line above the page ("" for none).
   std::string self;
   std::string note;
+  // With the final results: the results table links each entrant's
+  // certificate, and an entrant's page its own.
+  bool certificates = false;
 };
+
+// The address of the certificate of the entrant whose pages are `fileBase`.html.
+std::string CertificatePath(std::string_view fileBase);
 
 // A published results page (`bytes`, as the check wrote it) as the robot
 // serves it at /results/NAME: with the way back to the form and the logs

@@ -148,6 +148,9 @@ constexpr RobotTexts kEnglish = {
     .notInResultsTitle = "Not in the results",
     .notInResults = "The published results hold no entry of {1}: the log came after the check, or the committee "
                     "withdrew it or took it as a check log. The form's page says how to reach the committee.",
+    .certificate = "Certificate (PDF)",
+    .noCertificatesTitle = "No certificates yet",
+    .noCertificates = "Certificates come with the final results.",
 };
 
 constexpr RobotTexts kRussian = {
@@ -294,6 +297,9 @@ constexpr RobotTexts kRussian = {
     .notInResults = "В опубликованных результатах нет отчёта {1}: отчёт пришёл после проверки, или судейская "
                     "коллегия его сняла или приняла для контроля. Как связаться с судейской коллегией, сказано на странице "
                     "формы.",
+    .certificate = "Диплом (PDF)",
+    .noCertificatesTitle = "Дипломов пока нет",
+    .noCertificates = "Дипломы появятся вместе с окончательными результатами.",
 };
 
 }  // namespace

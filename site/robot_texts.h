@@ -105,6 +105,8 @@ struct RobotTexts {
   // The entrant's own report: the receipt page's button, the note above it,
   // a log the published results do not hold ({1} the call).
   const char* openReport, *yourReport, *notInResultsTitle, *notInResults;
+  // Certificates, with the final results: the link, and the page before them.
+  const char* certificate, *noCertificatesTitle, *noCertificates;
 };
 
 const RobotTexts& RobotTextsOf(PageLanguage language);

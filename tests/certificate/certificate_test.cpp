@@ -218,6 +218,23 @@ TEST(Certificate, FactsFromTheCheckedResults) {
   EXPECT_EQ(boris.overallEntrants, 3);
   EXPECT_EQ(standings[2].categoryEntrants, 1);
   EXPECT_EQ(standings[2].categoryPlace, 1);
+
+  // The facts kept with the results give the same certificate later.
+  const std::string json = CertificateFactsJson(result);
+  for (std::size_t at = 0; at < result.logs.size(); ++at) {
+    const CertificateFacts direct = CertificateFactsOf(result, at, standings[at], PageLanguage::kEnglish);
+    const std::optional<CertificateFacts> kept = CertificateFactsIn(json, result.logs[at].fileBase);
+    ASSERT_TRUE(kept) << result.logs[at].fileBase;
+    EXPECT_EQ(CertificatePdf(*kept, {}), CertificatePdf(direct, {})) << result.logs[at].call;
+  }
+  // Anything else gives no facts rather than wrong ones.
+  for (const std::string& other : {std::string("not json"), std::string("{}"), std::string(R"({"certificates": 5})"),
+                                   std::string(R"({"certificates": [{"fileBase": "UA3AAA", "score": "high"}]})"),
+                                   std::string(R"({"certificates": [7, {"fileBase": 3}]})")}) {
+    EXPECT_EQ(CertificateFactsIn(other, "UA3AAA"), std::nullopt) << other;
+  }
+  EXPECT_EQ(CertificateFactsIn(json, "UA3ZZZ"), std::nullopt);
+  EXPECT_EQ(CertificateFactsIn(json, ""), std::nullopt);
 }
 
 }  // namespace

@@ -906,6 +906,13 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   }
   EXPECT_EQ(openReport("AAAA-AAAA-AAAA-AAAA", "en"), "");
   EXPECT_EQ(client_->Post("/receipt/AAAA-AAAA-AAAA-AAAA/report")->status, 404);
+  // Certificates come with the final results only.
+  EXPECT_FALSE(Has(published->body, "class=\"certificate\""));
+  const std::string entrantBase = entrantPage.substr(0, entrantPage.size() - 5);
+  const httplib::Result early = client_->Get("/results/certificate/" + entrantBase + ".pdf");
+  ASSERT_TRUE(early);
+  EXPECT_EQ(early->status, 404);
+  EXPECT_TRUE(Has(early->body, "Certificates come with the final results."));
   // A log the results do not hold (the fixture's stub is no log): the page says why.
   const httplib::Result absent = client_->Get(openReport(stored_.receiptCode, "en"));
   ASSERT_TRUE(absent);
@@ -937,6 +944,26 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const std::string secondEntrant = firstEntrantPage(final);
   ASSERT_NE(secondEntrant.find(".html"), std::string::npos) << secondEntrant;
   EXPECT_EQ(client_->Get("/results/" + secondEntrant)->status, 200) << "published for everyone this time";
+  // Each entrant's certificate beside them on the final results, in the visitor's language.
+  const std::string secondBase = secondEntrant.substr(0, secondEntrant.find(".html"));
+  EXPECT_TRUE(Has(final, "<a class=\"certificate\" href=\"/results/certificate/" + secondBase + ".pdf?lang=en\">"))
+      << final.substr(0, 3000);
+  const httplib::Result pdf = client_->Get("/results/certificate/" + secondBase + ".pdf?lang=en");
+  ASSERT_TRUE(pdf);
+  EXPECT_EQ(pdf->status, 200);
+  EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+  EXPECT_EQ(pdf->get_header_value("Content-Disposition"),
+            "attachment; filename=\"" + secondBase + "-certificate.pdf\"");
+  EXPECT_TRUE(pdf->body.starts_with("%PDF"));
+  const std::string russianPdf = client_->Get("/results/certificate/" + secondBase + ".pdf?lang=ru")->body;
+  EXPECT_TRUE(russianPdf.starts_with("%PDF"));
+  EXPECT_NE(russianPdf, pdf->body) << "the visitor's language";
+  for (const std::string& none : {std::string("NO1CALL.pdf"), secondBase + ".html", std::string("..%2Fresults.json")}) {
+    EXPECT_EQ(client_->Get("/results/certificate/" + none)->status, 404) << none;
+  }
+  // And on the entrant's own report.
+  const std::string finalReport = client_->Get(openReport(receipts[receipts.size() - 2].receiptCode, "en"))->body;
+  EXPECT_TRUE(Has(finalReport, "id=\"certificate-link\" href=\"/results/certificate/")) << finalReport.substr(0, 2000);
   const std::string runsPage = client_->Get("/desk/runs", WithCookie(token))->body;
   EXPECT_TRUE(Has(runsPage, "published: final")) << "the desk says how the results are out";
   EXPECT_EQ(client_->Get("/results/nothing-such.html")->status, 404);

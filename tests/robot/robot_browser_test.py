@@ -28,6 +28,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import urllib.request
 import time
 import unittest
 
@@ -1133,6 +1134,7 @@ class CommitteeDesk(unittest.TestCase):
         WebDriverWait(self.browser, 120).until(lambda b: b.find_elements(By.CSS_SELECTOR, "a.results"))
         self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
         self.assertIn("/results/", self.text("published"))
+        self.assertIn("preliminary, appeals until", self.text("published"), "preliminary unless chosen otherwise")
         self.open("/desk/runs/" + self.browser.find_element(By.CSS_SELECTOR, "#runs td code").text + "/index.html")
         desk_results = self.browser.find_element(By.TAG_NAME, "main").text
         self.open("/desk/runs", "en")
@@ -1153,6 +1155,27 @@ class CommitteeDesk(unittest.TestCase):
         # The same page, with the way back to the form and the language switch above it.
         self.assertTrue(self.browser.find_element(By.TAG_NAME, "main").text.endswith(desk_results))
         self.assertIn("UA3XYZ", desk_results)
+        self.assertTrue(self.text("publication").startswith("Preliminary results: the committee takes appeals until"))
+        self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, "a.certificate"), [])
+
+        # The member publishes the same check as final; a visitor downloads a certificate.
+        self.open("/desk", "en")
+        self.sign_in(self.PASSWORD)
+        self.open("/desk/runs", "en")
+        Select(self.browser.find_element(By.ID, "kind-0")).select_by_value("final")
+        self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
+        self.assertTrue(self.text("published").endswith(": final"), self.text("published"))
+        self.follow(self.browser.find_element(By.ID, "sign-out"))
+        self.open("/results", "ru")
+        self.assertEqual(self.text("publication"), "Окончательные результаты.")
+        link = self.browser.find_element(By.CSS_SELECTOR, "a.certificate")
+        self.assertEqual(link.text, "PDF")
+        front = self.robot.front  # through nginx: its own certificate
+        tls = ssl.create_default_context(cafile=str(front.certificate)) if front else None
+        with urllib.request.urlopen(link.get_attribute("href"), timeout=PAGE_SECONDS, context=tls) as answer:
+            self.assertEqual(answer.headers["Content-Type"], "application/pdf")
+            self.assertRegex(answer.headers["Content-Disposition"], r'^attachment; filename="[A-Z0-9_]+-certificate\.pdf"$')
+            self.assertTrue(answer.read().startswith(b"%PDF"))
 
 
 class ThroughNginx(unittest.TestCase):
