@@ -78,9 +78,14 @@ std::string CertificateFactsJson(const CheckResult& result) {
   Json entrants = Json::array();
   for (std::size_t at = 0; at < result.logs.size(); ++at) {
     const CertificateFacts facts = FactsOf(result, at, standings[at], PageLanguage::kEnglish, year, created);
+    // The results mail tells the claimed score and the verdicts beside them.
+    Json outcomes = Json::array();
+    for (const std::int32_t count : result.logs[at].outcomeCounts) outcomes.push_back(count);
     // A name read in another code page may hold bytes that are not UTF-8:
     // kept as far as it is text rather than refused whole.
     entrants.push_back({{"fileBase", result.logs[at].fileBase},
+                        {"claimed", result.logs[at].claimed.score},
+                        {"outcomes", outcomes},
                         {"call", facts.call},
                         {"name", facts.name},
                         {"category", facts.category},

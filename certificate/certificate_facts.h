@@ -27,7 +27,9 @@ CertificateFacts CertificateFactsOf(const CheckResult& result, std::size_t index
 // held at once. `take` gets the log's index and the file (empty bytes when
 // the drawing failed).
 // Every entrant's facts as JSON, kept with the results so that a
-// certificate can be drawn later, in either language, without the logs;
+// certificate can be drawn later, in either language, without the logs
+// (with the claimed score and the count of each verdict, in Outcome's
+// order, for the mail that tells the entrant);
 // and one entrant's facts back from it by their file base (nothing when the
 // JSON holds none, or is not such JSON).
 std::string CertificateFactsJson(const CheckResult& result);

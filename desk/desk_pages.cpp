@@ -118,7 +118,10 @@ std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const D
                                                  : words.waiting;
     rows += "<tr class=\"" + EscapeHtml(mail.state) + "\"><td><a href=\"" + EntryPath(mail.call, language) + "\">" +
             EscapeHtml(mail.call) + "</a></td>" + NumberCell(mail.version) +
-            Cell(mail.kind == "new-version" ? words.newVersionMail : words.receiptMail) +
+            Cell(mail.kind == "new-version"   ? words.newVersionMail
+                 : mail.kind == "preliminary" ? words.preliminaryMail
+                 : mail.kind == "final"       ? words.finalMail
+                                              : words.receiptMail) +
             "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.address) + "</td>" + Cell(state) +
             NumberCell(mail.attempts) + "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.lastError) + "</td>" +
             Cell(mail.state == "sent" ? mail.sentUtc : mail.state == "failed" ? "" : mail.nextAttemptUtc) + "<td>";

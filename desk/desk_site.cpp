@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "certificate/certificate_facts.h"
+#include "codec/mail_address.h"
 #include "codec/sha256.h"
 #include "codec/token.h"
 #include "contest/ascii.h"
@@ -308,6 +310,7 @@ Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, con
     return {400, kHtml, MessagePage(words.badPublishTitle, words.unknownKind, language), "", {}};
   }
   if (!runs_.Publish(publication)) return site_.NotFound(Reply::kPage, language);
+  if (site_.settings().mailReceipts) QueueResultsMails(publication);
   return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=publish");
 }
 
@@ -347,11 +350,11 @@ Answer DeskSite::SendAgain(const DeskRequest& request, std::string_view mailId, 
                            PageLanguage language) const {
   DeskSession session;
   if (std::optional<Answer> refused = RefusedAction(request, csrfToken, language, &session)) return *refused;
-  // A mail's id: a receipt code, or one with the new-version note's suffix.
-  const std::string_view code = mailId.substr(0, mailId.ends_with(kNewVersionSuffix)
-                                                          ? mailId.size() - std::string_view(kNewVersionSuffix).size()
-                                                          : mailId.size());
-  if (!IsReceiptCode(code) || !mails_.SendAgain(std::string(mailId), Second(site_.Now()))) {
+  // A mail's id starts with its version's receipt code: a receipt's is that
+  // code, a new-version note's and a results mail's carry a suffix.
+  constexpr std::size_t kCodeLength = 19;
+  if (!IsReceiptCode(mailId.substr(0, kCodeLength)) || mailId.size() > 64 ||
+      !mails_.SendAgain(std::string(mailId), Second(site_.Now()))) {
     return site_.NotFound(Reply::kPage, language);
   }
   if (site_.settings().mailQueued) site_.settings().mailQueued();
@@ -392,6 +395,49 @@ Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
     return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, state), "", {}};
   }
   return {200, ContentTypeOf(name), *bytes, "", {}};
+}
+
+void DeskSite::QueueResultsMails(const Publication& publication) const {
+  const std::optional<std::string> json = runs_.File(publication.runId, kCertificateFactsFile);
+  if (!json) return;
+  const Json facts = Json::parse(*json, nullptr, false);
+  if (!facts.is_object() || !facts.contains("certificates") || !facts["certificates"].is_array()) return;
+  // Each entrant's mail goes where their latest version's receipt went, in its language.
+  std::map<std::string, StoredEntry> latest;
+  for (StoredEntry& entry : entries_.Latest()) latest.emplace(entry.call, std::move(entry));
+  std::vector<const Json*> told;
+  std::vector<const StoredEntry*> versions;
+  std::vector<std::string> calls;
+  for (const Json& entrant : facts["certificates"]) {
+    if (!entrant.is_object() || !entrant.contains("call") || !entrant["call"].is_string()) continue;
+    const auto found = latest.find(entrant["call"].get<std::string>());
+    if (found == latest.end() || !IsMailAddress(found->second.email)) continue;
+    told.push_back(&entrant);
+    versions.push_back(&found->second);
+    calls.push_back(found->first);
+  }
+  const std::string now = Second(site_.Now());
+  const std::vector<std::string> tokens = runs_.IssueReportTokens(calls, now);
+  const bool preliminary = publication.kind == PublicationKind::kPreliminary;
+  std::string stamp;
+  for (const char c : publication.publishedUtc) {
+    if (c >= '0' && c <= '9') stamp += c;
+  }
+  std::vector<ResultsMail> mails;
+  mails.reserve(told.size());
+  for (std::size_t at = 0; at < told.size(); ++at) {
+    Json mail = *told[at];
+    const std::string mailId = versions[at]->receiptCode + (preliminary ? "-P" : "-F") + stamp;
+    mail["mailId"] = mailId;
+    mail["report"] = "/report/" + tokens[at];
+    mail["appealsUntil"] = publication.appealsUntilUtc.substr(0, 16);
+    mail["certificate"] = "/results/certificate/" + UrlPathOf(mail.value("fileBase", "") + ".pdf");
+    mails.push_back({mailId, preliminary ? "preliminary" : "final", versions[at]->receiptCode, versions[at]->email,
+                     versions[at]->language.empty() ? "en" : versions[at]->language,
+                     mail.dump(-1, ' ', false, Json::error_handler_t::replace)});
+  }
+  mails_.QueueResults(mails, now);
+  if (!mails.empty() && site_.settings().mailQueued) site_.settings().mailQueued();
 }
 
 Answer DeskSite::OpenReport(std::string_view receiptCode, PageLanguage language) const {

@@ -120,6 +120,9 @@ class DeskSite {
   // The page of `call` in the published run, as `self` serves it; a page
   // that says why when there is none.
   Answer EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const;
+  // One mail to each entrant of `publication` with an address, through the
+  // mail queue, with a report address of its own.
+  void QueueResultsMails(const Publication& publication) const;
   // The session when its form carries its token; else the 401 or 403 answer.
   std::optional<Answer> RefusedAction(const DeskRequest& request, std::string_view csrfToken, PageLanguage language,
                                       DeskSession* session) const;

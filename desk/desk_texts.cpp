@@ -152,6 +152,8 @@ constexpr DeskTexts kEnglish = {
     .badPublishTitle = "The results were not published",
     .unknownKind = "Choose preliminary or final results.",
     .badAppealsUntil = "Give the deadline for appeals as YYYY-MM-DD HH:MM (UTC), later than now.",
+    .preliminaryMail = "preliminary results",
+    .finalMail = "final results",
 };
 
 constexpr DeskTexts kRussian = {
@@ -303,6 +305,8 @@ constexpr DeskTexts kRussian = {
     .badPublishTitle = "Результаты не опубликованы",
     .unknownKind = "Выберите: предварительные или окончательные результаты.",
     .badAppealsUntil = "Укажите срок апелляций как ГГГГ-ММ-ДД ЧЧ:ММ (UTC), позже текущего момента.",
+    .preliminaryMail = "предварительные результаты",
+    .finalMail = "окончательные результаты",
 };
 
 }  // namespace

@@ -73,6 +73,8 @@ struct DeskTexts {
   const char* publishedPreliminary;  // {1} the appeals deadline
   const char* publishedFinal;
   const char* badPublishTitle, *unknownKind, *badAppealsUntil;
+  // The mails of a publish, on the mail page.
+  const char* preliminaryMail, *finalMail;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "codec/base64.h"
+#include "scoring/check.h"
 #include "site/robot_pages.h"
 #include "site/robot_texts.h"
 
 namespace velmora {
 namespace {
+
+using Json = nlohmann::json;
 
 // Base64 in lines of 76 characters, as MIME wants them.
 std::string Base64Lines(std::string_view bytes) {
@@ -118,6 +122,45 @@ std::string NewVersionMessage(const StoredEntry& entry, const ReceiptMailParts& 
   const std::string body = FillIn(words.newVersionIntro, {entry.call}) + "\n\n" + ReceiptFacts(entry, parts);
   return Message(FillIn(words.newVersionTitle, {entry.call, std::to_string(entry.version)}), body,
                  entry.receiptCode + kNewVersionSuffix, parts);
+}
+
+std::optional<std::string> ResultsMessage(std::string_view kind, std::string_view facts, const ReceiptMailParts& parts) {
+  const Json json = Json::parse(facts, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  const RobotTexts& words = RobotTextsOf(parts.language);
+  const PageTexts& texts = TextsOf(parts.language);
+  const bool preliminary = kind == "preliminary";
+  std::string base = parts.publicUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  try {
+    const std::string call = json.value("call", "");
+    auto number = [&json](const char* key) { return std::to_string(json.value(key, 0)); };
+    std::string body = FillIn(preliminary ? words.resultsIntroPreliminary : words.resultsIntroFinal, {call}) + "\n\n";
+    body += FillIn(words.placeInCategory,
+                   {json.value("category", ""), number("categoryPlace"), number("categoryEntrants")}) + "\n";
+    body += FillIn(words.placeOverall, {number("overallPlace"), number("overallEntrants")}) + "\n";
+    body += std::string(words.claimedScore) + ": " + number("claimed") + "\n";
+    body += FillIn(words.checkedScoreLine, {number("score")}) + "\n";
+    if (json.contains("outcomes") && json["outcomes"].is_array() && json["outcomes"].size() == kOutcomes) {
+      body += "\n" + std::string(words.verdictsLine) + "\n";
+      for (std::size_t at = 0; at < kOutcomes; ++at) {
+        const int count = json["outcomes"][at].get<int>();
+        if (count > 0) body += "  " + std::string(texts.outcomeNames[at]) + ": " + std::to_string(count) + "\n";
+      }
+    }
+    const std::string query = LanguageQuery(parts.language);
+    if (preliminary) {
+      body += "\n" + FillIn(words.reportLink, {base + json.value("report", "") + query}) + "\n";
+      body += FillIn(words.appealsLine, {json.value("appealsUntil", "")}) + "\n";
+    } else {
+      body += "\n" + FillIn(words.certificateLink, {base + json.value("certificate", "") + query}) + "\n";
+      body += FillIn(words.reportLink, {base + json.value("report", "") + query}) + "\n";
+    }
+    const std::string subject = FillIn(preliminary ? words.resultsSubjectPreliminary : words.resultsSubjectFinal, {call});
+    return Message(subject, body, json.value("mailId", call), parts);
+  } catch (const Json::exception&) {
+    return std::nullopt;  // a field of another type: no mail rather than a wrong one
+  }
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 //                                                 .language = PageLanguage::kRussian, .date = now});
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ std::string ReceiptMessage(const StoredEntry& entry, const ReceiptMailParts& par
 // version sent with another address, is now the entry: its receipt, time
 // and checksum, and what to do if the owner did not send it.
 std::string NewVersionMessage(const StoredEntry& entry, const ReceiptMailParts& parts);
+
+// The mail of a publish to one entrant (`kind` "preliminary" or "final"),
+// from the facts the publish queued with it (JSON: call, category, places,
+// claimed and checked score, the count of each verdict, the addresses of
+// the entrant's report and certificate, the appeals deadline); the links
+// absolute when `parts.publicUrl` is given. Nothing for facts that are no
+// such JSON.
+std::optional<std::string> ResultsMessage(std::string_view kind, std::string_view facts, const ReceiptMailParts& parts);
 
 // A header's text: as it is when it is printable ASCII, else an RFC 2047
 // encoded word (UTF-8 in base64).

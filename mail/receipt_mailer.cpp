@@ -84,7 +84,17 @@ void ReceiptMailer::Try(const ReceiptMail& mail) {
   const ReceiptMailParts parts{settings_.from, mail.address,
                                PageLanguageOf(mail.language).value_or(PageLanguage::kEnglish), now,
                                settings_.publicUrl};
-  const std::string message = mail.kind == "new-version" ? NewVersionMessage(*entry, parts) : ReceiptMessage(*entry, parts);
+  std::string message;
+  if (mail.kind == "preliminary" || mail.kind == "final") {
+    const std::optional<std::string> results = ResultsMessage(mail.kind, mail.facts, parts);
+    if (!results) {
+      mails_.MarkFailed(mail.mailId, "the mail's facts are damaged");
+      return;
+    }
+    message = *results;
+  } else {
+    message = mail.kind == "new-version" ? NewVersionMessage(*entry, parts) : ReceiptMessage(*entry, parts);
+  }
   const MailSendResult result = relay_.Send(settings_.from, mail.address, message);
   const DateTime after = clock_();
   if (result.sent) {

@@ -151,6 +151,17 @@ constexpr RobotTexts kEnglish = {
     .certificate = "Certificate (PDF)",
     .noCertificatesTitle = "No certificates yet",
     .noCertificates = "Certificates come with the final results.",
+    .resultsSubjectPreliminary = "VELMORA: preliminary results for {1}",
+    .resultsSubjectFinal = "VELMORA: final results for {1}",
+    .resultsIntroPreliminary = "The committee has published the preliminary results of the contest. Your entry {1}:",
+    .resultsIntroFinal = "The committee has published the final results of the contest. Your entry {1}:",
+    .placeInCategory = "Place in category {1}: {2} of {3}",
+    .placeOverall = "Place overall: {1} of {2}",
+    .checkedScoreLine = "Checked score: {1}",
+    .verdictsLine = "QSOs by the check's verdict:",
+    .reportLink = "Your report, with every QSO that lost points and why: {1}",
+    .appealsLine = "The committee takes appeals until {1} UTC.",
+    .certificateLink = "Your certificate: {1}",
 };
 
 constexpr RobotTexts kRussian = {
@@ -300,6 +311,17 @@ constexpr RobotTexts kRussian = {
     .certificate = "Диплом (PDF)",
     .noCertificatesTitle = "Дипломов пока нет",
     .noCertificates = "Дипломы появятся вместе с окончательными результатами.",
+    .resultsSubjectPreliminary = "VELMORA: предварительные результаты для {1}",
+    .resultsSubjectFinal = "VELMORA: окончательные результаты для {1}",
+    .resultsIntroPreliminary = "Судейская коллегия опубликовала предварительные результаты соревнования. Ваш отчёт {1}:",
+    .resultsIntroFinal = "Судейская коллегия опубликовала окончательные результаты соревнования. Ваш отчёт {1}:",
+    .placeInCategory = "Место в категории {1}: {2} из {3}",
+    .placeOverall = "Место в общем зачёте: {1} из {2}",
+    .checkedScoreLine = "Результат после проверки: {1}",
+    .verdictsLine = "QSO по итогам проверки:",
+    .reportLink = "Ваш отчёт со всеми QSO, потерявшими очки, и причинами: {1}",
+    .appealsLine = "Судейская коллегия принимает апелляции до {1} UTC.",
+    .certificateLink = "Ваш диплом: {1}",
 };
 
 }  // namespace

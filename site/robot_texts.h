@@ -107,6 +107,12 @@ struct RobotTexts {
   const char* openReport, *yourReport, *notInResultsTitle, *notInResults;
   // Certificates, with the final results: the link, and the page before them.
   const char* certificate, *noCertificatesTitle, *noCertificates;
+  // The mail of a publish to each entrant: {1} the call in the subjects
+  // and intros; the places ({1} category, {2} place, {3} of how many; {1}
+  // place, {2} of how many); {1} a score, an address, a deadline.
+  const char* resultsSubjectPreliminary, *resultsSubjectFinal, *resultsIntroPreliminary, *resultsIntroFinal;
+  const char* placeInCategory, *placeOverall, *checkedScoreLine, *verdictsLine, *reportLink, *appealsLine;
+  const char* certificateLink;
 };
 
 const RobotTexts& RobotTextsOf(PageLanguage language);

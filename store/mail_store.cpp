@@ -12,13 +12,13 @@ namespace {
 
 constexpr const char* kMailColumns =
     "m.mail_id, m.kind, m.receipt_code, e.call, e.version, m.address, m.language, m.state, m.attempts, m.queued_utc,"
-    " m.next_attempt_utc, m.sent_utc, m.last_error FROM mails m JOIN entries e ON e.receipt_code = m.receipt_code";
+    " m.next_attempt_utc, m.sent_utc, m.last_error, m.facts FROM mails m JOIN entries e ON e.receipt_code = m.receipt_code";
 
 ReceiptMail MailOfRow(const soci::row& row) {
   return {row.get<std::string>(0), row.get<std::string>(1), row.get<std::string>(2), row.get<std::string>(3),
           row.get<int>(4),         row.get<std::string>(5), row.get<std::string>(6), row.get<std::string>(7),
           row.get<int>(8),         row.get<std::string>(9), row.get<std::string>(10), row.get<std::string>(11),
-          row.get<std::string>(12)};
+          row.get<std::string>(12), row.get<std::string>(13)};
 }
 
 // "2026-12-13 10:41:07" an hour earlier or later, in the same form.
@@ -136,6 +136,26 @@ class SociMailStore final : public MailStore {
                                soci::use(nowUtc), soci::use(mailId));
       again.execute(true);
       return again.get_affected_rows() == 1;
+    });
+  }
+
+  void QueueResults(const std::vector<ResultsMail>& mails, const std::string& nowUtc) override {
+    if (mails.empty()) return;
+    Guarded([&] {
+      soci::session sql(pool_);
+      Transaction transaction(sql, engine_, true);
+      ResultsMail row;
+      soci::statement insert =
+          (sql.prepare << "INSERT INTO mails (mail_id, kind, receipt_code, address, language, state, attempts,"
+                          " queued_utc, next_attempt_utc, last_error, sent_utc, facts) VALUES (:id, :kind, :code,"
+                          " :address, :language, 'waiting', 0, :queued, :next, '', '', :facts)",
+           soci::use(row.mailId), soci::use(row.kind), soci::use(row.receiptCode), soci::use(row.address),
+           soci::use(row.language), soci::use(nowUtc), soci::use(nowUtc), soci::use(row.facts));
+      for (const ResultsMail& mail : mails) {
+        row = mail;
+        insert.execute(true);
+      }
+      transaction.Commit();
     });
   }
 

@@ -25,7 +25,7 @@ inline constexpr int kMailsPerAddressHour = 5;
 
 struct ReceiptMail {
   std::string mailId;    // a receipt's is its receipt code
-  std::string kind;      // "receipt", "new-version"
+  std::string kind;      // "receipt", "new-version", "preliminary", "final"
   std::string receiptCode;  // the version it tells of
   std::string call;
   int version = 0;
@@ -35,6 +35,13 @@ struct ReceiptMail {
   int attempts = 0;
   std::string queuedUtc, nextAttemptUtc, sentUtc;
   std::string lastError;  // of the latest attempt that did not send it
+  std::string facts;      // a results mail's content as JSON; "" for a receipt
+};
+
+// A results mail a publish queues for one entrant: `receiptCode` is the
+// version whose address and language it goes to.
+struct ResultsMail {
+  std::string mailId, kind, receiptCode, address, language, facts;
 };
 
 class MailStore {
@@ -59,6 +66,8 @@ class MailStore {
   // The committee's "send again": waiting once more, due at `nowUtc`, its
   // attempts counted afresh. False when there is no such mail.
   virtual bool SendAgain(const std::string& mailId, const std::string& nowUtc) = 0;
+  // The mails of one publish, all in one transaction, waiting from `nowUtc`.
+  virtual void QueueResults(const std::vector<ResultsMail>& mails, const std::string& nowUtc) = 0;
 };
 
 }  // namespace velmora

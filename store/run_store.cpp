@@ -93,14 +93,28 @@ class SociRunStore final : public RunStore {
   }
 
   std::string IssueReportToken(const std::string& call, const std::string& nowUtc) override {
-    const std::string token = RandomToken();
-    const std::string tokenHash = Sha256Hex(token);
+    return IssueReportTokens({call}, nowUtc).front();
+  }
+
+  std::vector<std::string> IssueReportTokens(const std::vector<std::string>& calls, const std::string& nowUtc) override {
+    std::vector<std::string> tokens;
+    if (calls.empty()) return tokens;
     Guarded([&] {
       soci::session sql(pool_);
-      sql << "INSERT INTO report_tokens (token_sha256, call, issued_utc) VALUES (:token, :call, :now)",
-          soci::use(tokenHash), soci::use(call), soci::use(nowUtc);
+      Transaction transaction(sql, engine_, true);
+      std::string tokenHash, call;
+      soci::statement insert =
+          (sql.prepare << "INSERT INTO report_tokens (token_sha256, call, issued_utc) VALUES (:token, :call, :now)",
+           soci::use(tokenHash), soci::use(call), soci::use(nowUtc));
+      for (const std::string& each : calls) {
+        tokens.push_back(RandomToken());
+        tokenHash = Sha256Hex(tokens.back());
+        call = each;
+        insert.execute(true);
+      }
+      transaction.Commit();
     });
-    return token;
+    return tokens;
   }
 
   std::optional<std::string> ReportCallOf(const std::string& token) override {

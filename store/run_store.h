@@ -57,6 +57,9 @@ class RunStore {
   // token of its own: 256 random bits, handed out once (to the page or the
   // mail that asked), the database keeping only their SHA-256.
   virtual std::string IssueReportToken(const std::string& call, const std::string& nowUtc) = 0;
+  // One token for each of `calls`, in their order, in one transaction.
+  virtual std::vector<std::string> IssueReportTokens(const std::vector<std::string>& calls,
+                                                     const std::string& nowUtc) = 0;
   // The call a token was issued for; nothing for any other text.
   virtual std::optional<std::string> ReportCallOf(const std::string& token) = 0;
 };

@@ -175,6 +175,9 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " token_sha256 TEXT PRIMARY KEY,"
         " call TEXT NOT NULL,"
         " issued_utc TEXT NOT NULL)",
+        // A results mail carries what it tells (place, scores, the report's
+        // address) from the publish that queued it; a receipt's tells of its entry.
+        "ALTER TABLE mails ADD COLUMN facts TEXT NOT NULL DEFAULT ''",
     },
 };
 

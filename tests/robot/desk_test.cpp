@@ -26,6 +26,7 @@
 #include "desk/desk_pages.h"
 #include "desk/password.h"
 #include "http/robot_server.h"
+#include "mail/receipt_mail.h"
 #include "logs/log_file.h"
 #include "reports/check_output.h"
 #include "simulation/installed_countries.h"
@@ -37,6 +38,7 @@
 #include "store/member_store.h"
 #include "store/ruling_store.h"
 #include "store/run_store.h"
+#include "tests/robot/mail_body.h"
 #include "tests/robot/test_database.h"
 #include "tests/support/scratch_folder.h"
 
@@ -44,6 +46,7 @@ namespace velmora {
 namespace {
 
 using testing::ScratchFolder;
+using testing::BodyOf;
 using testing::TestDatabase;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -967,6 +970,91 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const std::string runsPage = client_->Get("/desk/runs", WithCookie(token))->body;
   EXPECT_TRUE(Has(runsPage, "published: final")) << "the desk says how the results are out";
   EXPECT_EQ(client_->Get("/results/nothing-such.html")->status, 404);
+}
+
+// Publishing mails each entrant with an address once per publish, in the
+// language of their upload, with a report address of their own.
+TEST_P(DeskServerTest, APublishMailsEachEntrantWithAnAddressOncePerPublishInTheirLanguage) {
+  const testing::SimulatedContest contest = testing::SimulateContest({.stations = 8, .qsos = 400, .seed = 7, .rates = {}});
+  std::map<std::string, std::string> languageOf;  // of each call that gave an address
+  for (std::size_t at = 0; at < contest.logs.size(); ++at) {
+    Submission submission;
+    submission.file = contest.logs[at].text;
+    submission.fileName = contest.logs[at].file;
+    submission.category = "A-CW";
+    SubmissionCheck check = site_->Check(submission);
+    if (!check.Accepted()) continue;
+    if (at % 3 != 0) {  // every third gave no address
+      check.entry.facts.email = "op" + std::to_string(at) + "@example.org";
+      check.entry.facts.language = at % 2 ? "ru" : "en";
+      languageOf[check.entry.facts.call] = check.entry.facts.language;
+    }
+    store_->Store(check.entry, "2012-03-10 08:30:00");
+  }
+  ASSERT_GE(languageOf.size(), 4u);
+  const CheckRun run = checker_->Run("run-mail", "ivan");
+
+  RobotSettings settings = site_->settings();
+  settings.mailReceipts = true;
+  int woken = 0;
+  settings.mailQueued = [&woken] { ++woken; };
+  const RobotSite mailing(settings, *store_, testing::InstalledCountries(), nullptr,
+                          [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
+  const DeskSite desk(mailing, *store_, *members_, *rulings_, *runs_, *mails_, *checker_, limiter_);
+  const auto [token, csrf] = Session();
+  const DeskRequest request{token, "192.0.2.1", false};
+  auto resultsMails = [this](const char* kind) {
+    std::map<std::string, ReceiptMail> byCall;
+    for (const ReceiptMail& mail : mails_->All()) {
+      if (mail.kind == kind) {
+        EXPECT_TRUE(byCall.emplace(mail.call, mail).second) << "twice to " << mail.call;
+      }
+    }
+    return byCall;
+  };
+  ASSERT_EQ(desk.Publish(request, run.runId, {csrf, "preliminary", "2012-03-24 12:00", false}, PageLanguage::kEnglish)
+                .status,
+            303);
+  const std::map<std::string, ReceiptMail> preliminary = resultsMails("preliminary");
+  EXPECT_EQ(preliminary.size(), languageOf.size()) << "one to each entrant with an address, none to the rest";
+  EXPECT_EQ(woken, 1) << "the sender is woken once for the lot";
+  for (const auto& [call, mail] : preliminary) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(languageOf.contains(call));
+    EXPECT_EQ(mail.language, languageOf[call]);
+    EXPECT_EQ(mail.state, "waiting");
+    const PageLanguage language = mail.language == "ru" ? PageLanguage::kRussian : PageLanguage::kEnglish;
+    const std::optional<std::string> message =
+        ResultsMessage(mail.kind, mail.facts, {"robot@velmora.example", mail.address, language,
+                                               DateTime::FromCivil(2012, 3, 10, 9, 0, 0), "https://robot.example/"});
+    ASSERT_TRUE(message);
+    const std::string body = BodyOf(*message);
+    EXPECT_TRUE(Has(body, language == PageLanguage::kRussian ? "Место в категории A-CW: " : "Place in category A-CW: "));
+    EXPECT_TRUE(Has(body, language == PageLanguage::kRussian ? "апелляции до 2012-03-24 12:00 UTC"
+                                                             : "appeals until 2012-03-24 12:00 UTC"));
+    // The mailed link opens the entrant's own report.
+    const std::size_t link = body.find("https://robot.example/report/");
+    ASSERT_NE(link, std::string::npos) << body;
+    const std::string reportToken = body.substr(link + 29, 64);
+    const Answer report = desk.Report(reportToken, language);
+    EXPECT_EQ(report.status, 200);
+    EXPECT_TRUE(Has(report.body, call));
+  }
+  // Published again, as final: one more mail each, with the certificate.
+  now_ = now_.load() + 1.0 / 24;
+  ASSERT_EQ(desk.Publish(request, run.runId, {csrf, "final", "", false}, PageLanguage::kRussian).status, 303);
+  const std::map<std::string, ReceiptMail> final = resultsMails("final");
+  EXPECT_EQ(final.size(), languageOf.size());
+  EXPECT_EQ(resultsMails("preliminary").size(), languageOf.size()) << "the earlier mails stay as they were";
+  for (const auto& [call, mail] : final) {
+    const std::string body =
+        BodyOf(*ResultsMessage(mail.kind, mail.facts, {"robot@velmora.example", mail.address, PageLanguage::kEnglish,
+                                                       DateTime::FromCivil(2012, 3, 10, 9, 0, 0), ""}));
+    EXPECT_TRUE(Has(body, "Your certificate: /results/certificate/")) << body;
+    EXPECT_FALSE(Has(body, "appeals")) << body;
+  }
+  // A mail of a publish is sent again from the desk like a receipt.
+  EXPECT_EQ(desk.SendAgain(request, final.begin()->second.mailId, csrf, PageLanguage::kEnglish).status, 303);
 }
 
 // The receipts by e-mail on the desk: each with its state and last error;

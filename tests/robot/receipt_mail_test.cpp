@@ -20,6 +20,7 @@
 #include "site/robot_site.h"
 #include "store/mail_store.h"
 #include "tests/robot/test_database.h"
+#include "tests/robot/mail_body.h"
 
 namespace velmora {
 namespace {
@@ -77,15 +78,7 @@ StoredEntry Receipt() {
   return entry;
 }
 
-// The body of a message, decoded from its base64.
-std::string BodyOf(const std::string& message) {
-  const std::size_t start = message.find("\r\n\r\n");
-  std::string text;
-  for (const char c : message.substr(start + 4)) {
-    if (c != '\r' && c != '\n') text += c;
-  }
-  return FromBase64(text).value_or("not base64");
-}
+using testing::BodyOf;
 
 TEST(ReceiptMessageTest, TheReceiptsFactsInTheEntrantsLanguageAsARelayPassesThem) {
   const DateTime now = DateTime::FromCivil(2026, 12, 13, 18, 48, 26);
@@ -119,6 +112,45 @@ TEST(ReceiptMessageTest, TheReceiptsFactsInTheEntrantsLanguageAsARelayPassesThem
   const std::string russianBody = BodyOf(russian);
   EXPECT_TRUE(Has(russianBody, "Код квитанции: K7Q2-M4XD-9HPA-C14F"));
   EXPECT_FALSE(Has(russianBody, "/receipt/")) << "no link without the robot's public address";
+}
+
+TEST(ReceiptMessageTest, AResultsMailTellsPlacesScoresVerdictsAndLinksInTheEntrantsLanguage) {
+  const std::string facts =
+      R"({"mailId": "ABCD-EFGH-JKMN-PQRS-P20120324120000", "call": "UA3XYZ", "category": "A-CW",)"
+      R"( "categoryPlace": 2, "categoryEntrants": 17, "overallPlace": 5, "overallEntrants": 40, "claimed": 198268,)"
+      R"( "score": 195261, "outcomes": [397, 2, 1, 1, 0, 0, 0, 0, 0], "report": "/report/0123abcd",)"
+      R"( "appealsUntil": "2012-03-24 12:00", "certificate": "/results/certificate/UA3XYZ.pdf"})";
+  const ReceiptMailParts english{"robot@velmora.example", "ua3xyz@example.org", PageLanguage::kEnglish,
+                                 DateTime::FromCivil(2012, 3, 10, 9, 0, 0), "https://robot.example/"};
+  const std::string message = ResultsMessage("preliminary", facts, english).value_or("");
+  EXPECT_TRUE(Has(message, "Subject: VELMORA: preliminary results for UA3XYZ\r\n"));
+  EXPECT_TRUE(Has(message, "Message-ID: <ABCD-EFGH-JKMN-PQRS-P20120324120000.20120310090000@velmora.example>"));
+  std::string body = BodyOf(message);
+  std::erase(body, '\r');
+  for (const char* line : {"Place in category A-CW: 2 of 17\n", "Place overall: 5 of 40\n", ": 198268\n",
+                           "Checked score: 195261\n", "  confirmed: 397\n", "  busted call: 2\n",
+                           "https://robot.example/report/0123abcd?lang=en\n",
+                           "The committee takes appeals until 2012-03-24 12:00 UTC.\n"}) {
+    EXPECT_TRUE(Has(body, line)) << line << " in\n" << body;
+  }
+  EXPECT_FALSE(Has(body, "unique")) << "no verdict that did not happen";
+  EXPECT_FALSE(Has(body, "certificate")) << "certificates come with the final results";
+
+  ReceiptMailParts russian = english;
+  russian.language = PageLanguage::kRussian;
+  russian.publicUrl = "";
+  const std::string final = ResultsMessage("final", facts, russian).value_or("");
+  EXPECT_TRUE(Has(final, "Subject: =?UTF-8?B?")) << "a Russian subject, encoded";
+  std::string russianBody = BodyOf(final);
+  std::erase(russianBody, '\r');
+  EXPECT_TRUE(Has(russianBody, "окончательные результаты")) << russianBody;
+  EXPECT_TRUE(Has(russianBody, "Место в общем зачёте: 5 из 40"));
+  EXPECT_TRUE(Has(russianBody, "Ваш диплом: /results/certificate/UA3XYZ.pdf?lang=ru"));
+  EXPECT_TRUE(Has(russianBody, "  подтверждено: 397\n"));
+
+  for (const char* damaged : {"", "[]", R"({"call": 5})", R"({"call": "UA3XYZ", "outcomes": [1, 2, 3, 4, 5, 6, 7, 8, "x"]})"}) {
+    EXPECT_EQ(ResultsMessage("final", damaged, english), std::nullopt) << damaged;
+  }
 }
 
 TEST(ReceiptMessageTest, HeaderTextAndDates) {
@@ -282,6 +314,29 @@ TEST_P(ReceiptMailerTest, NoAddressGetsMoreThanItsShareAnHourAndNoMailIsDropped)
   for (const ReceiptMail& mail : mails_->All()) sent += mail.state == "sent" ? 1 : 0;
   EXPECT_EQ(sent, static_cast<std::size_t>(uploads) + 1) << "every mail went in the end";
   EXPECT_EQ(relay_.sent.size(), static_cast<std::size_t>(uploads) + 1);
+}
+
+TEST_P(ReceiptMailerTest, AResultsMailGoesOutWithItsFactsAndDamagedFactsFailIt) {
+  const StoredEntry entry = entries_->Store(EntryOf("UA3XYZ", "form-1", ""), "2026-12-13 10:00:00");
+  const std::string facts = R"({"call": "UA3XYZ", "category": "A-CW", "categoryPlace": 1, "categoryEntrants": 3,)"
+                            R"( "overallPlace": 2, "overallEntrants": 9, "claimed": 10, "score": 9,)"
+                            R"( "report": "/report/abc", "certificate": "/results/certificate/UA3XYZ.pdf"})";
+  mails_->QueueResults({{entry.receiptCode + "-F1", "final", entry.receiptCode, "ua3xyz@example.org", "ru", facts},
+                        {entry.receiptCode + "-F2", "final", entry.receiptCode, "other@example.org", "en", "{"}},
+                       "2026-12-13 10:00:00");
+  EXPECT_EQ(mailer_->RunOnce(), 2u);
+  ASSERT_EQ(relay_.sent.size(), 1u);
+  EXPECT_EQ(relay_.sent[0].to, "ua3xyz@example.org");
+  EXPECT_TRUE(Has(BodyOf(relay_.sent[0].message), "Место в категории A-CW: 1 из 3"));
+  for (const ReceiptMail& mail : mails_->All()) {
+    if (mail.mailId.ends_with("-F1")) {
+      EXPECT_EQ(mail.state, "sent");
+    }
+    if (mail.mailId.ends_with("-F2")) {
+      EXPECT_EQ(mail.state, "failed");
+      EXPECT_EQ(mail.lastError, "the mail's facts are damaged");
+    }
+  }
 }
 
 TEST_P(ReceiptMailerTest, AFailedSendIsTriedAgainLaterAndARefusalForGoodIsFailed) {
