@@ -171,12 +171,44 @@ std::string PublishForm(const std::string& base, std::string_view idSuffix, std:
 
 }  // namespace
 
+namespace {
+
+// The certificates' title, three signers and logo.
+std::string LookSection(const CertificateLook& look, const DeskSession& session, PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  std::string html = SectionStart(words.lookTitle) + Paragraph(words.lookIntro);
+  html += "<form method=\"post\" action=\"/desk/certificates\" enctype=\"multipart/form-data\" "
+          "accept-charset=\"utf-8\" id=\"look\">" + CsrfField(session, language) + "\n";
+  html += "<label for=\"title\">" + EscapeHtml(words.titleField) + "</label><input type=\"text\" id=\"title\" "
+          "name=\"title\" maxlength=\"200\" value=\"" + EscapeHtml(look.title) + "\">\n";
+  for (std::size_t at = 0; at < 3; ++at) {
+    const std::string id = "signer-" + std::to_string(at + 1);
+    html += "<label for=\"" + id + "\">" + EscapeHtml(FillIn(words.signerField, {std::to_string(at + 1)})) +
+            "</label><input type=\"text\" id=\"" + id + "\" name=\"" + id + "\" maxlength=\"100\" value=\"" +
+            EscapeHtml(at < look.signers.size() ? look.signers[at] : std::string()) + "\">\n";
+  }
+  html += "<label for=\"logo\">" + EscapeHtml(words.logoField) + "</label><input type=\"file\" id=\"logo\" "
+          "name=\"logo\" accept=\"image/png\">\n";
+  if (!look.logoPng.empty()) {
+    html += "<p id=\"logo-set\">" + EscapeHtml(words.logoSet) + " <label><input type=\"checkbox\" name=\"remove-logo\" "
+            "value=\"yes\"> " + EscapeHtml(words.removeLogo) + "</label></p>\n";
+  }
+  html += "<button type=\"submit\" id=\"save-look\">" + EscapeHtml(words.saveLook) + "</button></form>\n</section>\n";
+  return html;
+}
+
+}  // namespace
+
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress,
                      const std::optional<Publication>& published, std::string_view appealsUntil,
-                     const DeskSession& session, PageLanguage language, std::string_view done) {
+                     const CertificateLook& look, const DeskSession& session, PageLanguage language,
+                     std::string_view done) {
   const DeskTexts& words = DeskTextsOf(language);
   std::string page = RobotPageStart(words.runsTitle, language, "/desk/runs") + DeskBar(session, language);
-  page += Done(done == "publish" ? words.donePublish : done == "check" && progress.running ? words.doneCheck : "");
+  page += Done(done == "publish"                       ? words.donePublish
+               : done == "look"                        ? words.doneLook
+               : done == "check" && progress.running ? words.doneCheck
+                                                       : "");
   page += Paragraph(words.runsIntro);
   if (progress.running) {
     page += Paragraph(FillIn(words.checkRunning, {std::to_string(progress.read), std::to_string(progress.total)}),
@@ -196,7 +228,7 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
   if (runs.empty()) {
     // A check under way is no "no check yet".
     if (!progress.running) page += Paragraph(words.noRuns, " id=\"no-runs\"");
-    return page + RobotPageEnd(language);
+    return page + LookSection(look, session, language) + RobotPageEnd(language);
   }
   std::string rows;
   for (const CheckRun& run : runs) {
@@ -220,7 +252,7 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
           HeadRow({"#", words.startedFinished, words.by, words.logsChecked, words.options, words.files, ""}) +
           LabelledRows({"#", words.startedFinished, words.by, words.logsChecked, words.options, words.files, ""}, rows);
   page += "</tbody></table>\n";
-  return page + RobotPageEnd(language);
+  return page + LookSection(look, session, language) + RobotPageEnd(language);
 }
 
 std::string MembersPage(const std::vector<std::string>& members, const std::vector<MemberEvent>& events,

@@ -40,10 +40,12 @@ std::string StatusText(const Ruling& ruling, PageLanguage language);
 
 // The checks run from the desk, the one under way, and the forms that start
 // a check and publish one: `published`, how the published run is out;
-// `appealsUntil`, the deadline the publish form suggests ("YYYY-MM-DD HH:MM").
+// `appealsUntil`, the deadline the publish form suggests ("YYYY-MM-DD HH:MM");
+// and the form of the certificates' `look`.
 std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& progress,
                      const std::optional<Publication>& published, std::string_view appealsUntil,
-                     const DeskSession& session, PageLanguage language, std::string_view done = "");
+                     const CertificateLook& look, const DeskSession& session, PageLanguage language,
+                     std::string_view done = "");
 
 // The receipts queued for e-mail and what became of each; `mailOn`: the
 // robot sends them (started with a relay).

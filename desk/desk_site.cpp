@@ -6,12 +6,14 @@
 #include <map>
 #include <vector>
 
+#include "certificate/certificate.h"
 #include "certificate/certificate_facts.h"
 #include "codec/mail_address.h"
 #include "codec/sha256.h"
 #include "codec/token.h"
 #include "contest/ascii.h"
 #include "contest/entry_categories.h"
+#include "contest/text_encoding.h"
 #include "desk/desk_pages.h"
 #include "desk/desk_texts.h"
 #include "desk/password.h"
@@ -262,8 +264,8 @@ Answer DeskSite::Runs(const DeskRequest& request, PageLanguage language, std::st
   DateTime suggested = site_.Now();
   suggested.days += kSuggestedAppealDays;
   Answer page{200, kHtml,
-              RunsPage(runs_.Runs(), progress, runs_.Published(), suggested.Format("%Y-%m-%d %H:%M"), *session,
-                       language, done),
+              RunsPage(runs_.Runs(), progress, runs_.Published(), suggested.Format("%Y-%m-%d %H:%M"), runs_.Look(),
+                       *session, language, done),
               "", {}};
   // The page follows a run under way without a script.
   if (progress.running) page.headers.emplace_back("Refresh", "2");
@@ -312,6 +314,37 @@ Answer DeskSite::Publish(const DeskRequest& request, std::string_view runId, con
   if (!runs_.Publish(publication)) return site_.NotFound(Reply::kPage, language);
   if (site_.settings().mailReceipts) QueueResultsMails(publication);
   return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=publish");
+}
+
+Answer DeskSite::SetLook(const DeskRequest& request, const DeskLookForm& form, PageLanguage language) const {
+  DeskSession session;
+  if (std::optional<Answer> refused = RefusedAction(request, form.csrfToken, language, &session)) return *refused;
+  const DeskTexts& words = DeskTextsOf(language);
+  auto oneLine = [](std::string_view text, std::size_t most) {
+    return text.size() <= most && IsValidUtf8(text) && std::none_of(text.begin(), text.end(), [](char c) {
+             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+           });
+  };
+  CertificateLook look = runs_.Look();
+  look.title = std::string(Trimmed(form.title, " \t"));
+  look.signers.clear();
+  bool readable = oneLine(look.title, 200);
+  for (const std::string& signer : form.signers) {
+    const std::string name(Trimmed(signer, " \t"));
+    readable = readable && oneLine(name, 100);
+    if (!name.empty()) look.signers.push_back(name);
+  }
+  if (!readable || look.signers.size() > 3) {
+    return {400, kHtml, MessagePage(words.badLookTitle, words.badLookText, language), "", {}};
+  }
+  if (!form.logoPng.empty()) {
+    if (!UsableLogo(form.logoPng)) return {400, kHtml, MessagePage(words.badLookTitle, words.badLogo, language), "", {}};
+    look.logoPng = form.logoPng;
+  } else if (form.removeLogo) {
+    look.logoPng.clear();
+  }
+  runs_.SetLook(look, session.member, Second(site_.Now()));
+  return SeeOther("/desk/runs" + LanguageQuery(language) + "&done=look");
 }
 
 Answer DeskSite::LateForm(const DeskRequest& request, PageLanguage language) const {
@@ -510,7 +543,8 @@ Answer DeskSite::Certificate(std::string_view file, PageLanguage language) const
   std::optional<CertificateFacts> facts = json ? CertificateFactsIn(*json, fileBase) : std::nullopt;
   if (!facts) return site_.NotFound(Reply::kPage, language);
   facts->language = language;
-  const std::string pdf = CertificatePdf(*facts, CertificateSettings{});
+  const CertificateLook look = runs_.Look();
+  const std::string pdf = CertificatePdf(*facts, CertificateSettings{look.title, look.signers, look.logoPng});
   if (pdf.empty()) return site_.ServerError(Reply::kPage, language);
   Answer answer{200, "application/pdf", pdf, "", {}};
   answer.headers.emplace_back("Content-Disposition",

@@ -48,6 +48,15 @@ struct DeskPublishForm {
   bool reportsPublic = false;
 };
 
+// How the certificates look, from the runs page's form.
+struct DeskLookForm {
+  std::string csrfToken;
+  std::string title;
+  std::vector<std::string> signers;  // the form's three fields, empty ones included
+  std::string logoPng;               // a new logo's bytes, or none
+  bool removeLogo = false;
+};
+
 inline constexpr const char* kSessionCookie = "velmora_desk";
 inline constexpr int kSessionHours = 12;
 // Lines of the trail of sign-ins the members page shows, the newest first.
@@ -89,6 +98,9 @@ class DeskSite {
   // the call's next version whatever the deadline, and marked a check log
   // or a full entry with the reason in the trail. `as`: "check-log" or
   // "full-entry".
+  // The certificates' title, signers and logo, checked, for every
+  // certificate drawn from then on; then back to the runs page.
+  Answer SetLook(const DeskRequest& request, const DeskLookForm& form, PageLanguage language) const;
   Answer LateForm(const DeskRequest& request, PageLanguage language) const;
   Answer AcceptLate(const DeskRequest& request, const Submission& submission, std::string_view as,
                     std::string_view reason, std::string_view csrfToken, PageLanguage language) const;

@@ -154,6 +154,19 @@ constexpr DeskTexts kEnglish = {
     .badAppealsUntil = "Give the deadline for appeals as YYYY-MM-DD HH:MM (UTC), later than now.",
     .preliminaryMail = "preliminary results",
     .finalMail = "final results",
+    .lookTitle = "Certificates",
+    .lookIntro = "With the final results each entrant's certificate is a PDF beside their call and on their report. "
+                 "The title, up to three signers and a logo go on every one.",
+    .titleField = "Title (empty: the contest's name and year)",
+    .signerField = "Signer {1}",
+    .logoField = "Logo (PNG, at most 2 MB and 4000 by 4000 pixels)",
+    .logoSet = "A logo is set.",
+    .removeLogo = "remove the logo",
+    .saveLook = "Save",
+    .doneLook = "Done: the certificates look as set here.",
+    .badLookTitle = "The certificates were not changed",
+    .badLookText = "The title is one line of at most 200 bytes, each signer's name one line of at most 100.",
+    .badLogo = "The logo must be a PNG image of at most 2 MB and 4000 by 4000 pixels.",
 };
 
 constexpr DeskTexts kRussian = {
@@ -307,6 +320,19 @@ constexpr DeskTexts kRussian = {
     .badAppealsUntil = "Укажите срок апелляций как ГГГГ-ММ-ДД ЧЧ:ММ (UTC), позже текущего момента.",
     .preliminaryMail = "предварительные результаты",
     .finalMail = "окончательные результаты",
+    .lookTitle = "Дипломы",
+    .lookIntro = "С окончательными результатами диплом каждого участника — файл PDF рядом с его позывным и в его "
+                 "отчёте. Заголовок, до трёх подписей и эмблема ставятся на каждый.",
+    .titleField = "Заголовок (пусто: название и год соревнования)",
+    .signerField = "Подпись {1}",
+    .logoField = "Эмблема (PNG, не больше 2 МБ и 4000 на 4000 точек)",
+    .logoSet = "Эмблема задана.",
+    .removeLogo = "убрать эмблему",
+    .saveLook = "Сохранить",
+    .doneLook = "Готово: дипломы выглядят, как задано здесь.",
+    .badLookTitle = "Дипломы не изменены",
+    .badLookText = "Заголовок — одна строка не длиннее 200 байт, каждая подпись — одна строка не длиннее 100.",
+    .badLogo = "Эмблема должна быть изображением PNG не больше 2 МБ и 4000 на 4000 точек.",
 };
 
 }  // namespace

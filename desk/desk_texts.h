@@ -75,6 +75,9 @@ struct DeskTexts {
   const char* badPublishTitle, *unknownKind, *badAppealsUntil;
   // The mails of a publish, on the mail page.
   const char* preliminaryMail, *finalMail;
+  // How the certificates look, on the runs page: {1} the signer's number.
+  const char* lookTitle, *lookIntro, *titleField, *signerField, *logoField, *logoSet, *removeLogo, *saveLook;
+  const char* doneLook, *badLookTitle, *badLookText, *badLogo;
 };
 
 const DeskTexts& DeskTextsOf(PageLanguage language);

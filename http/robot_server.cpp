@@ -174,6 +174,7 @@ struct ServerState {
   // The body limit of the address: an upload's for the forms that carry a
   // log, a small form's for the rest.
   std::size_t BodyLimitOf(std::string_view path) const {
+    if (path == "/desk/certificates") return kLogoLimit + kFormOverhead;
     return path == "/submit" || path == "/submit.json" || path == "/desk/late" ? uploadLimit : kFormOverhead;
   }
 
@@ -557,6 +558,12 @@ void ServerState::DeskRoutes() {
   });
   Add("GET", "/desk/entry/(.+)", [this](const RouteCall& call) {
     return desk->Entry(DeskRequestOf(call.request), call.Part(1), call.language, call.Query("done"));
+  });
+  Add("POST", "/desk/certificates", [this](const RouteCall& call) {
+    DeskLookForm form{call.form.Value("csrf"), call.form.Value("title"), {}, "", call.form.Value("remove-logo") == "yes"};
+    for (const char* signer : {"signer-1", "signer-2", "signer-3"}) form.signers.push_back(call.form.Value(signer));
+    if (const FormPart* logo = call.form.Find("logo")) form.logoPng = logo->content;
+    return desk->SetLook(DeskRequestOf(call.request), form, call.language);
   });
   Add("GET", "/desk/late", [this](const RouteCall& call) {
     return desk->LateForm(DeskRequestOf(call.request), call.language);

@@ -50,6 +50,8 @@ struct ServerLimits {
 // Room for the form's other fields and the multipart framing beside the log;
 // also the largest body of every other form.
 inline constexpr std::size_t kFormOverhead = 64 * 1024;
+// The largest logo the desk takes for the certificates.
+inline constexpr std::size_t kLogoLimit = 2 * 1024 * 1024;
 
 class RobotServer {
  public:

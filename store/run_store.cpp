@@ -1,5 +1,7 @@
 #include "store/run_store.h"
 
+#include <algorithm>
+
 #include "codec/base64.h"
 #include "codec/sha256.h"
 #include "codec/token.h"
@@ -126,6 +128,42 @@ class SociRunStore final : public RunStore {
       sql << "SELECT call FROM report_tokens WHERE token_sha256 = :token", soci::into(call), soci::use(tokenHash);
       if (!sql.got_data()) return std::nullopt;
       return call;
+    });
+  }
+
+  CertificateLook Look() override {
+    return Guarded([&] {
+      soci::session sql(pool_);
+      std::string title, signers, logo;
+      sql << "SELECT title, signers, logo_base64 FROM certificate_look WHERE slot = 1", soci::into(title),
+          soci::into(signers), soci::into(logo);
+      CertificateLook look;
+      if (!sql.got_data()) return look;
+      look.title = title;
+      // One signer a line: the desk's form takes no line break inside a name.
+      for (std::size_t start = 0; start < signers.size();) {
+        const std::size_t end = std::min(signers.find('\n', start), signers.size());
+        look.signers.push_back(signers.substr(start, end - start));
+        start = end + 1;
+      }
+      std::optional<std::string> png = FromBase64(logo);
+      if (!png) throw DatabaseError("the certificates' logo is damaged");
+      look.logoPng = std::move(*png);
+      return look;
+    });
+  }
+
+  void SetLook(const CertificateLook& look, const std::string& member, const std::string& nowUtc) override {
+    std::string signers;
+    for (const std::string& signer : look.signers) signers += (signers.empty() ? "" : "\n") + signer;
+    const std::string logo = ToBase64(look.logoPng);
+    Guarded([&] {
+      soci::session sql(pool_);
+      sql << "INSERT INTO certificate_look (slot, title, signers, logo_base64, member, set_utc)"
+             " VALUES (1, :title, :signers, :logo, :member, :now) ON CONFLICT (slot) DO UPDATE SET"
+             " title = excluded.title, signers = excluded.signers, logo_base64 = excluded.logo_base64,"
+             " member = excluded.member, set_utc = excluded.set_utc",
+          soci::use(look.title), soci::use(signers), soci::use(logo), soci::use(member), soci::use(nowUtc);
     });
   }
 

@@ -38,6 +38,14 @@ struct Publication {
   std::string member;
 };
 
+// How the committee's certificates look: the title (empty: the contest's
+// name and year), the signers' names, and a logo (a PNG's bytes, or none).
+struct CertificateLook {
+  std::string title;
+  std::vector<std::string> signers;
+  std::string logoPng;
+};
+
 class RunStore {
  public:
   static std::unique_ptr<RunStore> Open(const std::string& address, std::size_t connections);
@@ -62,6 +70,10 @@ class RunStore {
                                                      const std::string& nowUtc) = 0;
   // The call a token was issued for; nothing for any other text.
   virtual std::optional<std::string> ReportCallOf(const std::string& token) = 0;
+
+  // The certificates' look the committee set; the default before.
+  virtual CertificateLook Look() = 0;
+  virtual void SetLook(const CertificateLook& look, const std::string& member, const std::string& nowUtc) = 0;
 };
 
 }  // namespace velmora

@@ -178,6 +178,14 @@ const std::vector<std::vector<const char*>> kMigrations = {
         // A results mail carries what it tells (place, scores, the report's
         // address) from the publish that queued it; a receipt's tells of its entry.
         "ALTER TABLE mails ADD COLUMN facts TEXT NOT NULL DEFAULT ''",
+        // How the committee's certificates look: one row, set from the desk.
+        "CREATE TABLE certificate_look ("
+        " slot INTEGER PRIMARY KEY,"
+        " title TEXT NOT NULL,"
+        " signers TEXT NOT NULL,"
+        " logo_base64 TEXT NOT NULL,"
+        " member TEXT NOT NULL,"
+        " set_utc TEXT NOT NULL)",
     },
 };
 

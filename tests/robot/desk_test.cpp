@@ -964,6 +964,50 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   for (const std::string& none : {std::string("NO1CALL.pdf"), secondBase + ".html", std::string("..%2Fresults.json")}) {
     EXPECT_EQ(client_->Get("/results/certificate/" + none)->status, 404) << none;
   }
+  // The committee's title and signers go on every certificate drawn from then on.
+  const std::string png(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x08\x00\x00\x00\x08\x08\x02\x00"
+      "\x00\x00\x4b\x6d\x29\xdc\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\x38\x21\x27\x87\x15\x31\x0c\x2d\x09\x00"
+      "\x90\xbf\x41\x01\xb2\x9f\x3e\x22\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+      74);
+  auto setLook = [&, token = token, csrf = csrf](const std::string& title, const std::string& logo) {
+    httplib::MultipartFormDataItems form = {{"csrf", csrf, "", ""},          {"title", title, "", ""},
+                                            {"signer-1", "А. Председатель", "", ""}, {"signer-2", "", "", ""},
+                                            {"signer-3", "B. Checker", "", ""}, {"logo", logo, "logo.png", "image/png"}};
+    return client_->Post("/desk/certificates", WithCookie(token), form);
+  };
+  EXPECT_EQ(client_->Post("/desk/certificates", httplib::Params{{"csrf", csrf}})->status, 401);
+  const httplib::Result badLogo = setLook("Кубок «Велмора» 2012", "GIF89a not a png");
+  ASSERT_TRUE(badLogo);
+  EXPECT_EQ(badLogo->status, 400);
+  EXPECT_TRUE(Has(badLogo->body, "The logo must be a PNG image"));
+  EXPECT_EQ(setLook(std::string(201, 'x'), "")->status, 400) << "a title too long";
+  EXPECT_EQ(setLook("two\nlines", "")->status, 400);
+  EXPECT_EQ(runs_->Look().title, "") << "nothing refused was kept";
+  const httplib::Result looked = setLook("<b>Кубок «Велмора» 2012</b>", png);
+  ASSERT_TRUE(looked);
+  EXPECT_EQ(looked->status, 303);
+  const CertificateLook look = runs_->Look();
+  EXPECT_EQ(look.title, "<b>Кубок «Велмора» 2012</b>");
+  EXPECT_EQ(look.signers, (std::vector<std::string>{"А. Председатель", "B. Checker"}));
+  EXPECT_EQ(look.logoPng, png);
+  const std::string lookPage = client_->Get("/desk/runs?done=look", WithCookie(token))->body;
+  EXPECT_TRUE(Has(lookPage, "value=\"&lt;b&gt;Кубок «Велмора» 2012&lt;/b&gt;\"")) << "shown as text";
+  EXPECT_TRUE(Has(lookPage, "id=\"logo-set\""));
+  EXPECT_TRUE(Has(lookPage, "Done: the certificates look as set here."));
+  ScratchFolder pdfs;
+  pdfs.Write("c.pdf", client_->Get("/results/certificate/" + secondBase + ".pdf?lang=ru")->body);
+  std::string text;
+  {
+    const std::string command = "pdftotext -enc UTF-8 '" + (pdfs.path() / "c.pdf").string() + "' -";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
+  }
+  for (const char* shown : {"<b>Кубок «Велмора» 2012</b>", "А. Председатель", "B. Checker"}) {
+    EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
+  }
   // And on the entrant's own report.
   const std::string finalReport = client_->Get(openReport(receipts[receipts.size() - 2].receiptCode, "en"))->body;
   EXPECT_TRUE(Has(finalReport, "id=\"certificate-link\" href=\"/results/certificate/")) << finalReport.substr(0, 2000);
