@@ -1,9 +1,9 @@
 #include "desk/desk_site.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "certificate/certificate.h"
@@ -76,6 +76,33 @@ std::optional<DateTime> MinuteOf(std::string_view text) {
 // are theirs.
 bool IsResultsFile(std::string_view name) {
   return name == kResultsPageName || name == "results.csv" || name == "results.json";
+}
+
+// A file of run `runId`; a page in the visitor's language, as the run keeps
+// both (the other language's pages in a folder named by its code).
+std::optional<std::string> RunFileIn(RunStore& runs, const std::string& runId, std::string_view name,
+                                     PageLanguage language) {
+  std::optional<std::string> bytes;
+  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
+    bytes = runs.File(runId, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
+  }
+  if (!bytes) bytes = runs.File(runId, std::string(name));
+  return bytes;
+}
+
+// How `publication` is out, for the note above its pages.
+PublishedState StateOf(const Publication& publication) {
+  PublishedState state;
+  state.preliminary = publication.kind == PublicationKind::kPreliminary;
+  state.appealsUntilUtc = publication.appealsUntilUtc.substr(0, 16);
+  state.certificates = !state.preliminary;
+  return state;
+}
+
+// The page for an address of the results while none are published.
+Answer NoResults(PageLanguage language) {
+  const DeskTexts& words = DeskTextsOf(language);
+  return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
 }
 
 // A change's reason: one line of 1 to 500 bytes, trimmed; nothing when it is none.
@@ -285,11 +312,7 @@ Answer DeskSite::CheckNow(const DeskRequest& request, std::string_view csrfToken
 Answer DeskSite::RunFile(const DeskRequest& request, std::string_view runId, std::string_view name,
                          PageLanguage language) const {
   if (!SessionOf(request)) return NotSignedIn(language);
-  std::optional<std::string> bytes;
-  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
-    bytes = runs_.File(std::string(runId), std::string(TextsOf(language).languageCode) + "/" + std::string(name));
-  }
-  if (!bytes) bytes = runs_.File(std::string(runId), std::string(name));
+  const std::optional<std::string> bytes = RunFileIn(runs_, std::string(runId), name, language);
   if (!bytes) return site_.NotFound(Reply::kPage, language);
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }
@@ -404,28 +427,15 @@ Answer DeskSite::Members(const DeskRequest& request, PageLanguage language) cons
 Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
   if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName) + LanguageQuery(language));
   const std::optional<Publication> publication = runs_.Published();
-  if (!publication) {
-    const DeskTexts& words = DeskTextsOf(language);
-    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
-  }
-  const std::string& run = publication->runId;
-  // A page in the visitor's language: the run keeps both.
+  if (!publication) return NoResults(language);
   if (!publication->reportsPublic && !IsResultsFile(name)) {
     const RobotTexts& words = RobotTextsOf(language);
     return {403, kHtml, PrivatePage(words.reportPrivateTitle, words.reportPrivate, language), "", {}};
   }
-  std::optional<std::string> bytes;
-  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
-    bytes = runs_.File(run, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
-  }
-  if (!bytes) bytes = runs_.File(run, std::string(name));
+  const std::optional<std::string> bytes = RunFileIn(runs_, publication->runId, name, language);
   if (!bytes) return site_.NotFound(Reply::kPage, language);
   if (name.ends_with(".html")) {
-    PublishedState state;
-    state.preliminary = publication->kind == PublicationKind::kPreliminary;
-    state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
-    state.certificates = !state.preliminary;
-    return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, state), "", {}};
+    return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, StateOf(*publication)), "", {}};
   }
   return {200, ContentTypeOf(name), *bytes, "", {}};
 }
@@ -477,10 +487,7 @@ Answer DeskSite::OpenReport(std::string_view receiptCode, PageLanguage language)
   if (!IsReceiptCode(receiptCode)) return site_.NotFound(Reply::kPage, language);
   const std::optional<StoredEntry> entry = entries_.Receipt(std::string(receiptCode));
   if (!entry) return site_.NotFound(Reply::kPage, language);
-  if (!runs_.Published()) {
-    const DeskTexts& words = DeskTextsOf(language);
-    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
-  }
+  if (!runs_.Published()) return NoResults(language);
   const std::string token = runs_.IssueReportToken(entry->call, Second(site_.Now()));
   return SeeOther("/report/" + token + LanguageQuery(language));
 }
@@ -493,10 +500,7 @@ Answer DeskSite::Report(std::string_view token, PageLanguage language) const {
 
 Answer DeskSite::EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const {
   const std::optional<Publication> publication = runs_.Published();
-  if (!publication) {
-    const DeskTexts& words = DeskTextsOf(language);
-    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
-  }
+  if (!publication) return NoResults(language);
   // The run's own list says which page is the call's.
   std::string name;
   if (const std::optional<std::string> json = runs_.File(publication->runId, "results.json")) {
@@ -509,30 +513,21 @@ Answer DeskSite::EntrantReport(const std::string& call, const std::string& self,
       }
     }
   }
-  std::optional<std::string> bytes;
-  if (!name.empty() && language == PageLanguage::kRussian) {
-    bytes = runs_.File(publication->runId, std::string(TextsOf(language).languageCode) + "/" + name);
-  }
-  if (!name.empty() && !bytes) bytes = runs_.File(publication->runId, name);
+  const std::optional<std::string> bytes =
+      name.empty() ? std::nullopt : RunFileIn(runs_, publication->runId, name, language);
   if (!bytes) {
     const RobotTexts& words = RobotTextsOf(language);
     return {404, kHtml, MessagePage(words.notInResultsTitle, FillIn(words.notInResults, {call}), language), "", {}};
   }
-  PublishedState state;
-  state.preliminary = publication->kind == PublicationKind::kPreliminary;
-  state.appealsUntilUtc = publication->appealsUntilUtc.substr(0, 16);
+  PublishedState state = StateOf(*publication);
   state.self = self;
   state.note = RobotTextsOf(language).yourReport;
-  state.certificates = publication->kind == PublicationKind::kFinal;
   return {200, kHtml, PublishedPage(*bytes, name, language, state), "", {}};
 }
 
 Answer DeskSite::Certificate(std::string_view file, PageLanguage language) const {
   const std::optional<Publication> publication = runs_.Published();
-  if (!publication) {
-    const DeskTexts& words = DeskTextsOf(language);
-    return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
-  }
+  if (!publication) return NoResults(language);
   const RobotTexts& words = RobotTextsOf(language);
   if (publication->kind != PublicationKind::kFinal) {
     return {404, kHtml, PrivatePage(words.noCertificatesTitle, words.noCertificates, language), "", {}};

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 
 #include "certificate/certificate_facts.h"
 #include "scoring/check.h"
 #include "simulation/installed_countries.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velmora {
@@ -22,15 +21,7 @@ const std::string kPng(
     "\x90\xbf\x41\x01\xb2\x9f\x3e\x22\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
     74);
 
-// What a command prints on its standard output.
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  if (!pipe) return out;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, got);
-  return out;
-}
+using testing::CommandOutput;
 
 std::string Repeated(const std::string& text, int times) {
   std::string repeated;
@@ -70,13 +61,13 @@ TEST_F(CertificateTest, ReadersFindTheFactsInTheEntrantsLanguageWithEveryFontEmb
   const std::string english = Saved(CertificatePdf(Facts(PageLanguage::kEnglish), settings), "en.pdf");
   const std::string russian = Saved(CertificatePdf(Facts(PageLanguage::kRussian), settings), "ru.pdf");
 
-  const std::string enText = Output("pdftotext -enc UTF-8 '" + english + "' -");
+  const std::string enText = CommandOutput("pdftotext -enc UTF-8 '" + english + "' -");
   for (const char* expected : {"Velmora contest 2026", "Certificate", "UA3XYZ", "Иван Петрович Сидоров",
                                "place 2 of 17 in the category A-MIX", "place 5 of 60 overall", "123456",
                                "789 QSOs", "61 multipliers", "R. Committee", "Р. Судья"}) {
     EXPECT_NE(enText.find(expected), std::string::npos) << expected << "\n" << enText;
   }
-  const std::string ruText = Output("pdftotext -enc UTF-8 '" + russian + "' -");
+  const std::string ruText = CommandOutput("pdftotext -enc UTF-8 '" + russian + "' -");
   for (const char* expected : {"Диплом", "UA3XYZ", "Иван Петрович Сидоров", "2 место из 17 в категории A-MIX",
                                "123456"}) {
     EXPECT_NE(ruText.find(expected), std::string::npos) << expected << "\n" << ruText;
@@ -85,7 +76,7 @@ TEST_F(CertificateTest, ReadersFindTheFactsInTheEntrantsLanguageWithEveryFontEmb
 
   // Every font embedded, and they are DejaVu.
   for (const std::string& file : {english, russian}) {
-    std::istringstream fonts(Output("pdffonts '" + file + "'"));
+    std::istringstream fonts(CommandOutput("pdffonts '" + file + "'"));
     std::string line;
     int listed = 0;
     std::getline(fonts, line);
@@ -99,18 +90,18 @@ TEST_F(CertificateTest, ReadersFindTheFactsInTheEntrantsLanguageWithEveryFontEmb
     EXPECT_GE(listed, 2) << file;
   }
   // One A4 landscape page, with the logo drawn.
-  std::string info = Output("pdfinfo '" + english + "'");
+  std::string info = CommandOutput("pdfinfo '" + english + "'");
   while (info.find("  ") != std::string::npos) info.replace(info.find("  "), 2, " ");
   EXPECT_NE(info.find("Pages: 1\n"), std::string::npos) << info;
   EXPECT_NE(info.find("841.89 x 595.28 pts (A4)"), std::string::npos) << info;
-  EXPECT_NE(Output("pdfimages -list '" + english + "'").find("image"), std::string::npos);
+  EXPECT_NE(CommandOutput("pdfimages -list '" + english + "'").find("image"), std::string::npos);
 }
 
 // A page that is not blank: rendered in grey at 20 pixels per inch, a good
 // share of its pixels are dark.
 TEST_F(CertificateTest, RendersAPageThatIsNotBlank) {
   const std::string file = Saved(CertificatePdf(Facts(PageLanguage::kEnglish), {}));
-  const std::string pgm = Output("pdftoppm -r 20 -gray '" + file + "'");
+  const std::string pgm = CommandOutput("pdftoppm -r 20 -gray '" + file + "'");
   ASSERT_TRUE(pgm.starts_with("P5")) << pgm.substr(0, 20);
   std::istringstream header(pgm);
   std::string magic;
@@ -140,7 +131,7 @@ TEST_F(CertificateTest, HostileTextsStayInsideThePage) {
   const std::string pdf = CertificatePdf(facts, settings);
   ASSERT_FALSE(pdf.empty());
   const std::string file = Saved(pdf);
-  const std::string boxes = Output("pdftotext -bbox '" + file + "' -");
+  const std::string boxes = CommandOutput("pdftotext -bbox '" + file + "' -");
   std::size_t words = 0;
   for (std::size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
@@ -154,7 +145,7 @@ TEST_F(CertificateTest, HostileTextsStayInsideThePage) {
     EXPECT_LE(yMax, 595.28 - 28) << boxes.substr(at, 200);
   }
   EXPECT_GT(words, 5u);
-  const std::string text = Output("pdftotext -enc UTF-8 '" + file + "' -");
+  const std::string text = CommandOutput("pdftotext -enc UTF-8 '" + file + "' -");
   EXPECT_NE(text.find("<b>bold</b>"), std::string::npos) << "markup must show as text";
   EXPECT_EQ(text.find("fourth"), std::string::npos);
 }

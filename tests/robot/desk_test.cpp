@@ -40,6 +40,7 @@
 #include "store/run_store.h"
 #include "tests/robot/mail_body.h"
 #include "tests/robot/test_database.h"
+#include "tests/support/command_output.h"
 #include "tests/support/scratch_folder.h"
 
 namespace velmora {
@@ -997,14 +998,8 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   EXPECT_TRUE(Has(lookPage, "Done: the certificates look as set here."));
   ScratchFolder pdfs;
   pdfs.Write("c.pdf", client_->Get("/results/certificate/" + secondBase + ".pdf?lang=ru")->body);
-  std::string text;
-  {
-    const std::string command = "pdftotext -enc UTF-8 '" + (pdfs.path() / "c.pdf").string() + "' -";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_TRUE(pipe);
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
-  }
+  const std::string text = testing::CommandOutput("pdftotext -enc UTF-8 '" + (pdfs.path() / "c.pdf").string() + "' -");
+  ASSERT_FALSE(text.empty()) << "pdftotext read nothing";
   for (const char* shown : {"<b>Кубок «Велмора» 2012</b>", "А. Председатель", "B. Checker"}) {
     EXPECT_TRUE(Has(text, shown)) << shown << " in\n" << text;
   }
