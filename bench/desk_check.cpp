@@ -73,6 +73,7 @@ int Main(int argc, char** argv) {
   auto entries = EntryStore::Open((work / "robot.sqlite").string(), 2);
   auto rulings = RulingStore::Open((work / "robot.sqlite").string(), 1);
   auto runs = RunStore::Open((work / "robot.sqlite").string(), 1);
+  auto appeals = AppealStore::Open((work / "robot.sqlite").string(), 1);
   std::size_t stored = 0;
   for (const testing::SimulatedLog& log : contest.logs) {
     if (log.file.ends_with(".adi")) continue;  // the desk checks Cabrillo entries: the robot composes them
@@ -92,7 +93,7 @@ int Main(int argc, char** argv) {
   CheckOptions options;
   options.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
   options.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
-  DeskChecker desk(*entries, *rulings, *runs, testing::InstalledCountries(), options, "BPSK31",
+  DeskChecker desk(*entries, *rulings, *runs, *appeals, testing::InstalledCountries(), options, "BPSK31",
                    [] { return DateTime::FromCivil(2012, 3, 20, 10, 0, 0); });
   double bestDesk = 1e9, bestFolder = 1e9;
   std::size_t checkedDesk = 0, checkedFolder = 0;

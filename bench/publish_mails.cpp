@@ -18,7 +18,7 @@
 #include "codec/token.h"
 #include "desk/desk_checker.h"
 #include "desk/desk_site.h"
-#include "desk/sign_in_limiter.h"
+#include "desk/attempt_limiter.h"
 #include "simulation/installed_countries.h"
 #include "store/mail_store.h"
 #include "store/member_store.h"
@@ -77,9 +77,11 @@ int Main(int argc, char** argv) {
   settings.deadline = DateTime::FromCivil(2012, 3, 30, 0, 0, 0);
   settings.mailReceipts = true;
   const RobotSite site(settings, *entries, testing::InstalledCountries(), nullptr, [now] { return now; });
-  DeskChecker checker(*entries, *rulings, *runs, testing::InstalledCountries(), {}, "BPSK31", [now] { return now; });
-  SignInLimiter limiter;
-  const DeskSite desk(site, *entries, *members, *rulings, *runs, *mails, checker, limiter);
+  const std::unique_ptr<AppealStore> appeals = AppealStore::Open(database, 1);
+  DeskChecker checker(*entries, *rulings, *runs, *appeals, testing::InstalledCountries(), {}, "BPSK31",
+                      [now] { return now; });
+  AttemptLimiter limiter, appealLimiter;
+  const DeskSite desk(site, {*entries, *members, *rulings, *runs, *mails, *appeals}, checker, limiter, appealLimiter);
   const std::string session = RandomToken(), csrf = RandomToken();
   members->AddMember("ivan", "hash", "2012-03-20 10:00:00");
   members->StartSession(Sha256Hex(session), {"ivan", csrf}, "2012-03-21 09:00:00", "2012-03-21 21:00:00");

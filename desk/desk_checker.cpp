@@ -9,6 +9,7 @@
 #include "logs/log_file.h"
 #include "reports/check_files.h"
 #include "reports/check_output.h"
+#include "reports/flagged_qsos.h"
 #include "store/entry_export.h"
 
 namespace velmora {
@@ -27,9 +28,10 @@ std::string OptionsText(const CheckOptions& options, const std::string& digitalM
 
 }  // namespace
 
-DeskChecker::DeskChecker(EntryStore& entries, RulingStore& rulings, RunStore& runs, const CountryFile& countries,
-                         CheckOptions options, std::string digitalMode, Clock clock)
-    : entries_(entries), rulings_(rulings), runs_(runs), countries_(countries), options_(std::move(options)),
+DeskChecker::DeskChecker(EntryStore& entries, RulingStore& rulings, RunStore& runs, AppealStore& appeals,
+                         const CountryFile& countries, CheckOptions options, std::string digitalMode, Clock clock)
+    : entries_(entries), rulings_(rulings), runs_(runs), appeals_(appeals), countries_(countries),
+      options_(std::move(options)),
       digitalMode_(std::move(digitalMode)), clock_(std::move(clock)) {}
 
 DeskChecker::~DeskChecker() {
@@ -102,7 +104,9 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member) {
     std::lock_guard<std::mutex> hold(lock_);
     if (progress_.runId == runId) progress_.read = at + 1;
   }
-  CheckResult result = CheckContest(std::move(logs), countries_, options_);
+  CheckOptions options = options_;
+  for (CommitteeDecision& decision : appeals_.Decisions()) options.decisions.push_back(std::move(decision));
+  CheckResult result = CheckContest(std::move(logs), countries_, options);
   result.problems.insert(result.problems.begin(), unread.begin(), unread.end());
   // Pages in both languages: the published results follow each visitor's.
   std::vector<CheckFile> files = CheckFilesInBothLanguages(result, countries_);
@@ -113,6 +117,8 @@ CheckRun DeskChecker::Run(const std::string& runId, const std::string& member) {
   files.push_back({"not-checked.txt", notChecked});
   // Each entrant's certificate is drawn when asked for, from these facts.
   files.push_back({kCertificateFactsFile, CertificateFactsJson(result)});
+  // What each entrant may appeal, beside the partner's lines.
+  files.push_back({kFlaggedQsosFile, FlaggedQsosJson(result)});
   run.logs = static_cast<int>(result.logs.size());
   run.finishedUtc = Second(clock_());
   runs_.Save(run, files);

@@ -4,7 +4,8 @@
 // committee follows its progress and then reads its pages in the desk.
 //
 // The entries checked are those of the export's logs/: withdrawn entries
-// and check logs are left out, the committee's category is applied.
+// and check logs are left out, the committee's category is applied, and
+// its decisions on appeals are the check's committee decisions.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "logs/country_file.h"
 #include "reports/page_texts.h"
 #include "scoring/check.h"
+#include "store/appeal_store.h"
 #include "store/entry_store.h"
 #include "store/ruling_store.h"
 #include "store/run_store.h"
@@ -38,8 +40,8 @@ struct CheckProgress {
 class DeskChecker {
  public:
   using Clock = std::function<DateTime()>;
-  DeskChecker(EntryStore& entries, RulingStore& rulings, RunStore& runs, const CountryFile& countries,
-              CheckOptions options, std::string digitalMode, Clock clock);
+  DeskChecker(EntryStore& entries, RulingStore& rulings, RunStore& runs, AppealStore& appeals,
+              const CountryFile& countries, CheckOptions options, std::string digitalMode, Clock clock);
   ~DeskChecker();  // waits for a run under way
   DeskChecker(const DeskChecker&) = delete;
   DeskChecker& operator=(const DeskChecker&) = delete;
@@ -55,6 +57,7 @@ class DeskChecker {
   EntryStore& entries_;
   RulingStore& rulings_;
   RunStore& runs_;
+  AppealStore& appeals_;
   const CountryFile& countries_;
   CheckOptions options_;
   std::string digitalMode_;

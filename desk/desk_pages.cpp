@@ -2,6 +2,7 @@
 
 #include "contest/ascii.h"
 #include "contest/entry_categories.h"
+#include "desk/desk_page_parts.h"
 #include "desk/desk_texts.h"
 #include "reports/html_page.h"
 #include "reports/html_text.h"
@@ -10,34 +11,6 @@
 
 namespace velmora {
 namespace {
-
-std::string Paragraph(std::string_view text, const char* attributes = "") {
-  return std::string("<p") + attributes + ">" + EscapeHtml(text) + "</p>\n";
-}
-
-// What every changing form carries: the session's token and the page's language.
-std::string CsrfField(const DeskSession& session, PageLanguage language) {
-  return "<input type=\"hidden\" name=\"csrf\" value=\"" + EscapeHtml(session.csrfToken) +
-         "\"><input type=\"hidden\" name=\"lang\" value=\"" + TextsOf(language).languageCode + "\">";
-}
-
-// Who is signed in, the way to the table, and the sign-out button.
-std::string DeskBar(const DeskSession& session, PageLanguage language) {
-  const DeskTexts& words = DeskTextsOf(language);
-  return "<form method=\"post\" action=\"/desk/sign-out\" class=\"desk-bar\"><a href=\"/desk" +
-         LanguageQuery(language) + "\">" + EscapeHtml(words.desk) + "</a> · <a href=\"/desk/runs" +
-         LanguageQuery(language) + "\" id=\"checks\">" + EscapeHtml(words.checks) + "</a> · <a href=\"/desk/late" +
-         LanguageQuery(language) + "\" id=\"late\">" + EscapeHtml(words.lateLog) + "</a> · <a href=\"/desk/mail" +
-         LanguageQuery(language) + "\" id=\"mail\">" + EscapeHtml(words.mail) + "</a> · <a href=\"/desk/members" +
-         LanguageQuery(language) + "\" id=\"members-link\">" + EscapeHtml(words.members) + "</a> · <span id=\"member\">" +
-         FillIn(EscapeHtml(words.signedInAs), {"<span translate=\"no\">" + EscapeHtml(session.member) + "</span>"}) +
-         "</span> " + CsrfField(session, language) +
-         "<button type=\"submit\" id=\"sign-out\" class=\"second\">" + EscapeHtml(words.signOut) + "</button></form>\n";
-}
-
-std::string EntryPath(std::string_view call, PageLanguage language) {
-  return "/desk/entry/" + EscapeHtml(UrlPathOf(call)) + LanguageQuery(language);
-}
 
 bool Contains(std::string_view text, std::string_view part) {
   return AsciiUpper(text).find(AsciiUpper(part)) != std::string::npos;
@@ -94,11 +67,6 @@ std::string TrailTable(const std::vector<AuditRecord>& trail, PageLanguage langu
   return html + "</tbody></table>\n</section>\n";
 }
 
-// The confirmation of the change a page returns from, or nothing.
-std::string Done(std::string_view text) {
-  return text.empty() ? std::string() : "<p class=\"done\" id=\"done\" role=\"status\">" + EscapeHtml(text) + "</p>\n";
-}
-
 }  // namespace
 
 std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const DeskSession& session,
@@ -121,6 +89,7 @@ std::string MailPage(const std::vector<ReceiptMail>& mails, bool mailOn, const D
             Cell(mail.kind == "new-version"   ? words.newVersionMail
                  : mail.kind == "preliminary" ? words.preliminaryMail
                  : mail.kind == "final"       ? words.finalMail
+                 : mail.kind == "decision"    ? words.decisionMail
                                               : words.receiptMail) +
             "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.address) + "</td>" + Cell(state) +
             NumberCell(mail.attempts) + "<td class=\"wrap\" translate=\"no\">" + EscapeHtml(mail.lastError) + "</td>" +

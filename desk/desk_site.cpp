@@ -14,6 +14,7 @@
 #include "contest/ascii.h"
 #include "contest/entry_categories.h"
 #include "contest/text_encoding.h"
+#include "desk/desk_answers.h"
 #include "desk/desk_pages.h"
 #include "desk/desk_texts.h"
 #include "desk/password.h"
@@ -30,29 +31,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr const char* kHtml = "text/html; charset=utf-8";
-
-std::string Second(const DateTime& time) { return time.Format("%Y-%m-%d %H:%M:%S"); }
-
 // The appeals deadline the publish form suggests: two weeks, as contests give.
 constexpr int kSuggestedAppealDays = 14;
-
-std::int64_t Seconds(const DateTime& time) { return std::llround(time.days * 86400.0); }
 
 DateTime HoursLater(DateTime time, int hours) {
   time.days += hours / 24.0;
   return time;
-}
-
-// A file name a browser saves safely: letters, digits and . - _ only.
-std::string SafeFileName(std::string_view name) {
-  std::string safe;
-  for (const char c : name) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                       c == '-' || c == '_';
-    safe += plain ? c : '_';
-  }
-  return safe;
 }
 
 // The extension of the format the robot read, whatever the uploader called
@@ -64,77 +48,13 @@ std::string ExtensionOf(std::string_view format) {
   return ".log";
 }
 
-// "YYYY-MM-DD HH:MM" as the desk's forms take a UTC time; nothing for any other text.
-std::optional<DateTime> MinuteOf(std::string_view text) {
-  const std::string trimmed(Trimmed(text, " \t"));
-  if (trimmed.size() != 16 || trimmed[10] != ' ' || trimmed[13] != ':') return std::nullopt;
-  return UtcTime(std::string_view(trimmed).substr(0, 10), std::string_view(trimmed).substr(11));
-}
-
-// The files of a published run everyone may read whatever the committee
-// chose: the results table and its data. Each entrant's pages and reports
-// are theirs.
-bool IsResultsFile(std::string_view name) {
-  return name == kResultsPageName || name == "results.csv" || name == "results.json";
-}
-
-// A file of run `runId`; a page in the visitor's language, as the run keeps
-// both (the other language's pages in a folder named by its code).
-std::optional<std::string> RunFileIn(RunStore& runs, const std::string& runId, std::string_view name,
-                                     PageLanguage language) {
-  std::optional<std::string> bytes;
-  if (language == PageLanguage::kRussian && name.ends_with(".html")) {
-    bytes = runs.File(runId, std::string(TextsOf(language).languageCode) + "/" + std::string(name));
-  }
-  if (!bytes) bytes = runs.File(runId, std::string(name));
-  return bytes;
-}
-
-// How `publication` is out, for the note above its pages.
-PublishedState StateOf(const Publication& publication) {
-  PublishedState state;
-  state.preliminary = publication.kind == PublicationKind::kPreliminary;
-  state.appealsUntilUtc = publication.appealsUntilUtc.substr(0, 16);
-  state.certificates = !state.preliminary;
-  return state;
-}
-
-// The page for an address of the results while none are published.
-Answer NoResults(PageLanguage language) {
-  const DeskTexts& words = DeskTextsOf(language);
-  return {404, kHtml, MessagePage(words.noResultsTitle, words.noResults, language), "", {}};
-}
-
-// A change's reason: one line of 1 to 500 bytes, trimmed; nothing when it is none.
-std::optional<std::string> ReasonOf(std::string_view text) {
-  const std::string reason(Trimmed(text, " \t"));
-  const bool oneLine = std::none_of(reason.begin(), reason.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
-  if (reason.empty() || reason.size() > 500 || !oneLine) return std::nullopt;
-  return reason;
-}
-
-std::string ContentTypeOf(std::string_view name) {
-  if (name.ends_with(".html")) return "text/html; charset=utf-8";
-  if (name.ends_with(".csv")) return "text/csv; charset=utf-8";
-  if (name.ends_with(".json")) return "application/json; charset=utf-8";
-  return "text/plain; charset=utf-8";
-}
-
-Answer SeeOther(std::string location) {
-  Answer answer{303, kHtml, "", "", {}};
-  answer.headers.emplace_back("Location", std::move(location));
-  return answer;
-}
-
 }  // namespace
 
-DeskSite::DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings,
-                   RunStore& runs, MailStore& mails, DeskChecker& checker, SignInLimiter& limiter)
-    : site_(site), entries_(entries), members_(members), rulings_(rulings), runs_(runs), mails_(mails),
-      checker_(checker),
-      limiter_(limiter),
+DeskSite::DeskSite(const RobotSite& site, const DeskStores& stores, DeskChecker& checker, AttemptLimiter& limiter,
+                   AttemptLimiter& appealLimiter)
+    : site_(site), entries_(stores.entries), members_(stores.members), rulings_(stores.rulings), runs_(stores.runs),
+      mails_(stores.mails), appeals_(stores.appeals), checker_(checker), limiter_(limiter),
+      appealLimiter_(appealLimiter),
       dummyHash_(HashPassword(RandomToken())) {}
 
 std::optional<DeskSession> DeskSite::SessionOf(const DeskRequest& request) const {
@@ -173,14 +93,14 @@ Answer DeskSite::SignIn(const DeskRequest& request, std::string_view name, std::
   const std::optional<std::string> hash = members_.PasswordHashOf(std::string(name));
   const bool matches = PasswordMatches(hash ? *hash : dummyHash_, password) && hash.has_value();
   if (!matches) {
-    limiter_.Failed(request.clientAddress, now);
+    limiter_.Count(request.clientAddress, now);
     // An unknown name may be a password typed in the wrong field: not kept.
     members_.Note({Second(site_.Now()), hash ? std::string(name) : std::string("?"), "sign-in refused",
                    request.clientAddress});
     return {401, kHtml, SignInPage(words.wrongPassword, language), "", {}};
   }
   members_.Note({Second(site_.Now()), std::string(name), "signed in", request.clientAddress});
-  limiter_.Succeeded(request.clientAddress);
+  limiter_.Clear(request.clientAddress);
   const std::string token = RandomToken();
   const DateTime expires = HoursLater(site_.Now(), kSessionHours);
   members_.StartSession(Sha256Hex(token), {std::string(name), RandomToken()}, Second(site_.Now()), Second(expires));
@@ -422,129 +342,6 @@ Answer DeskSite::Members(const DeskRequest& request, PageLanguage language) cons
   if (!session) return NotSignedIn(language);
   return {200, kHtml, MembersPage(members_.Members(), members_.Events(kMemberEventsShown), *session, language), "",
           {}};
-}
-
-Answer DeskSite::Published(std::string_view name, PageLanguage language) const {
-  if (name.empty()) return SeeOther("/results/" + std::string(kResultsPageName) + LanguageQuery(language));
-  const std::optional<Publication> publication = runs_.Published();
-  if (!publication) return NoResults(language);
-  if (!publication->reportsPublic && !IsResultsFile(name)) {
-    const RobotTexts& words = RobotTextsOf(language);
-    return {403, kHtml, PrivatePage(words.reportPrivateTitle, words.reportPrivate, language), "", {}};
-  }
-  const std::optional<std::string> bytes = RunFileIn(runs_, publication->runId, name, language);
-  if (!bytes) return site_.NotFound(Reply::kPage, language);
-  if (name.ends_with(".html")) {
-    return {200, ContentTypeOf(name), PublishedPage(*bytes, name, language, StateOf(*publication)), "", {}};
-  }
-  return {200, ContentTypeOf(name), *bytes, "", {}};
-}
-
-void DeskSite::QueueResultsMails(const Publication& publication) const {
-  const std::optional<std::string> json = runs_.File(publication.runId, kCertificateFactsFile);
-  if (!json) return;
-  const Json facts = Json::parse(*json, nullptr, false);
-  if (!facts.is_object() || !facts.contains("certificates") || !facts["certificates"].is_array()) return;
-  // Each entrant's mail goes where their latest version's receipt went, in its language.
-  std::map<std::string, StoredEntry> latest;
-  for (StoredEntry& entry : entries_.Latest()) latest.emplace(entry.call, std::move(entry));
-  std::vector<const Json*> told;
-  std::vector<const StoredEntry*> versions;
-  std::vector<std::string> calls;
-  for (const Json& entrant : facts["certificates"]) {
-    if (!entrant.is_object() || !entrant.contains("call") || !entrant["call"].is_string()) continue;
-    const auto found = latest.find(entrant["call"].get<std::string>());
-    if (found == latest.end() || !IsMailAddress(found->second.email)) continue;
-    told.push_back(&entrant);
-    versions.push_back(&found->second);
-    calls.push_back(found->first);
-  }
-  const std::string now = Second(site_.Now());
-  const std::vector<std::string> tokens = runs_.IssueReportTokens(calls, now);
-  const bool preliminary = publication.kind == PublicationKind::kPreliminary;
-  std::string stamp;
-  for (const char c : publication.publishedUtc) {
-    if (c >= '0' && c <= '9') stamp += c;
-  }
-  std::vector<ResultsMail> mails;
-  mails.reserve(told.size());
-  for (std::size_t at = 0; at < told.size(); ++at) {
-    Json mail = *told[at];
-    const std::string mailId = versions[at]->receiptCode + (preliminary ? "-P" : "-F") + stamp;
-    mail["mailId"] = mailId;
-    mail["report"] = "/report/" + tokens[at];
-    mail["appealsUntil"] = publication.appealsUntilUtc.substr(0, 16);
-    mail["certificate"] = "/results/certificate/" + UrlPathOf(mail.value("fileBase", "") + ".pdf");
-    mails.push_back({mailId, preliminary ? "preliminary" : "final", versions[at]->receiptCode, versions[at]->email,
-                     versions[at]->language.empty() ? "en" : versions[at]->language,
-                     mail.dump(-1, ' ', false, Json::error_handler_t::replace)});
-  }
-  mails_.QueueResults(mails, now);
-  if (!mails.empty() && site_.settings().mailQueued) site_.settings().mailQueued();
-}
-
-Answer DeskSite::OpenReport(std::string_view receiptCode, PageLanguage language) const {
-  if (!IsReceiptCode(receiptCode)) return site_.NotFound(Reply::kPage, language);
-  const std::optional<StoredEntry> entry = entries_.Receipt(std::string(receiptCode));
-  if (!entry) return site_.NotFound(Reply::kPage, language);
-  if (!runs_.Published()) return NoResults(language);
-  const std::string token = runs_.IssueReportToken(entry->call, Second(site_.Now()));
-  return SeeOther("/report/" + token + LanguageQuery(language));
-}
-
-Answer DeskSite::Report(std::string_view token, PageLanguage language) const {
-  const std::optional<std::string> call = runs_.ReportCallOf(std::string(token));
-  if (!call) return site_.NotFound(Reply::kPage, language);
-  return EntrantReport(*call, "/report/" + std::string(token), language);
-}
-
-Answer DeskSite::EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const {
-  const std::optional<Publication> publication = runs_.Published();
-  if (!publication) return NoResults(language);
-  // The run's own list says which page is the call's.
-  std::string name;
-  if (const std::optional<std::string> json = runs_.File(publication->runId, "results.json")) {
-    const Json results = Json::parse(*json, nullptr, false);
-    if (results.is_object() && results.contains("entrants") && results["entrants"].is_array()) {
-      for (const Json& entrant : results["entrants"]) {
-        if (entrant.value("call", "") != call) continue;
-        const std::string report = entrant.value("report", "");
-        if (report.ends_with(".ubn")) name = report.substr(0, report.size() - 4) + ".html";
-      }
-    }
-  }
-  const std::optional<std::string> bytes =
-      name.empty() ? std::nullopt : RunFileIn(runs_, publication->runId, name, language);
-  if (!bytes) {
-    const RobotTexts& words = RobotTextsOf(language);
-    return {404, kHtml, MessagePage(words.notInResultsTitle, FillIn(words.notInResults, {call}), language), "", {}};
-  }
-  PublishedState state = StateOf(*publication);
-  state.self = self;
-  state.note = RobotTextsOf(language).yourReport;
-  return {200, kHtml, PublishedPage(*bytes, name, language, state), "", {}};
-}
-
-Answer DeskSite::Certificate(std::string_view file, PageLanguage language) const {
-  const std::optional<Publication> publication = runs_.Published();
-  if (!publication) return NoResults(language);
-  const RobotTexts& words = RobotTextsOf(language);
-  if (publication->kind != PublicationKind::kFinal) {
-    return {404, kHtml, PrivatePage(words.noCertificatesTitle, words.noCertificates, language), "", {}};
-  }
-  if (!file.ends_with(".pdf")) return site_.NotFound(Reply::kPage, language);
-  const std::string fileBase(file.substr(0, file.size() - 4));
-  const std::optional<std::string> json = runs_.File(publication->runId, kCertificateFactsFile);
-  std::optional<CertificateFacts> facts = json ? CertificateFactsIn(*json, fileBase) : std::nullopt;
-  if (!facts) return site_.NotFound(Reply::kPage, language);
-  facts->language = language;
-  const CertificateLook look = runs_.Look();
-  const std::string pdf = CertificatePdf(*facts, CertificateSettings{look.title, look.signers, look.logoPng});
-  if (pdf.empty()) return site_.ServerError(Reply::kPage, language);
-  Answer answer{200, "application/pdf", pdf, "", {}};
-  answer.headers.emplace_back("Content-Disposition",
-                              "attachment; filename=\"" + SafeFileName(CertificateFileName(fileBase)) + "\"");
-  return answer;
 }
 
 }  // namespace velmora

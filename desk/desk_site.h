@@ -4,7 +4,7 @@
 // action that changes anything also needs the session's CSRF token. Without
 // them the answer is 401 or 403 and nothing changes.
 //
-//   DeskSite desk(site, entries, members, rulings, runs, mails, checker, limiter);
+//   DeskSite desk(site, {entries, members, rulings, runs, mails, appeals}, checker, limiter, appealLimiter);
 //   Answer answer = desk.Entries({.sessionToken = cookie, .clientAddress = "192.0.2.7"}, "", PageLanguage::kEnglish);
 #pragma once
 
@@ -15,8 +15,9 @@
 #include <string_view>
 
 #include "desk/desk_checker.h"
-#include "desk/sign_in_limiter.h"
+#include "desk/attempt_limiter.h"
 #include "site/robot_site.h"
+#include "store/appeal_store.h"
 #include "store/entry_store.h"
 #include "store/mail_store.h"
 #include "store/member_store.h"
@@ -57,6 +58,35 @@ struct DeskLookForm {
   bool removeLogo = false;
 };
 
+// A decision on an appeal, from the desk's appeals page.
+struct DeskDecisionForm {
+  std::string csrfToken;
+  std::string decision;  // "upheld" or "rejected"
+  std::string reason;
+};
+
+// An entrant's appeal from their report page: the form's own token, the
+// QSO's key (FlaggedQsoKey), "appeal" or "withdraw", and the reason.
+struct AppealForm {
+  std::string formToken;
+  std::string qso;
+  std::string action;
+  std::string reason;
+};
+
+// The stores the desk reads and changes.
+struct DeskStores {
+  EntryStore& entries;
+  MemberStore& members;
+  RulingStore& rulings;
+  RunStore& runs;
+  MailStore& mails;
+  AppealStore& appeals;
+};
+
+// Appeals sent from one address within an hour, at most.
+inline constexpr int kAppealsPerAddressHour = 30;
+
 inline constexpr const char* kSessionCookie = "velmora_desk";
 inline constexpr int kSessionHours = 12;
 // Lines of the trail of sign-ins the members page shows, the newest first.
@@ -64,8 +94,9 @@ inline constexpr std::size_t kMemberEventsShown = 200;
 
 class DeskSite {
  public:
-  DeskSite(const RobotSite& site, EntryStore& entries, MemberStore& members, RulingStore& rulings, RunStore& runs,
-           MailStore& mails, DeskChecker& checker, SignInLimiter& limiter);
+  // `limiter` counts failed sign-ins, `appealLimiter` appeals sent, per address.
+  DeskSite(const RobotSite& site, const DeskStores& stores, DeskChecker& checker, AttemptLimiter& limiter,
+           AttemptLimiter& appealLimiter);
 
   Answer SignInForm(PageLanguage language) const;
   Answer SignIn(const DeskRequest& request, std::string_view name, std::string_view password,
@@ -111,6 +142,14 @@ class DeskSite {
   Answer SendAgain(const DeskRequest& request, std::string_view mailId, std::string_view csrfToken,
                    PageLanguage language) const;
 
+  // The appeals with both stations' lines, a decision on one (into the
+  // entry's trail, mailed to the entrant), and every decision as the CSV
+  // `velmora check --decisions` reads.
+  Answer Appeals(const DeskRequest& request, PageLanguage language, std::string_view done = "") const;
+  Answer Decide(const DeskRequest& request, std::string_view appealId, const DeskDecisionForm& form,
+                PageLanguage language) const;
+  Answer DecisionsCsv(const DeskRequest& request, PageLanguage language) const;
+
   // The committee's members and the trail of their accounts and sign-ins.
   Answer Members(const DeskRequest& request, PageLanguage language) const;
 
@@ -122,7 +161,12 @@ class DeskSite {
   // page (its code is the entrant's own), a token of the report's own and
   // the way to it; then the report at that token, for whoever holds it.
   Answer OpenReport(std::string_view receiptCode, PageLanguage language) const;
-  Answer Report(std::string_view token, PageLanguage language) const;
+  // `done`: the appeal the page returns from ("filed", "changed", "withdrawn").
+  Answer Report(std::string_view token, PageLanguage language, std::string_view done = "") const;
+  // An appeal sent, changed or withdrawn from the report at `token`, while
+  // the preliminary results take appeals; then back to the report.
+  Answer Appeal(std::string_view token, const AppealForm& form, const std::string& clientAddress,
+                PageLanguage language) const;
   // An entrant's certificate as a PDF download, in `language`, once the
   // results are final: `file` is "FILEBASE.pdf" of the entrant's pages.
   Answer Certificate(std::string_view file, PageLanguage language) const;
@@ -131,7 +175,15 @@ class DeskSite {
   std::optional<DeskSession> SessionOf(const DeskRequest& request) const;
   // The page of `call` in the published run, as `self` serves it; a page
   // that says why when there is none.
-  Answer EntrantReport(const std::string& call, const std::string& self, PageLanguage language) const;
+  // With `reportToken`, the report's appeals: their forms while appeals are
+  // taken, and what became of each.
+  Answer EntrantReport(const std::string& call, const std::string& self, PageLanguage language,
+                       std::string_view reportToken = "", std::string_view done = "") const;
+  // The appeals section of `call`'s report at `reportToken`.
+  std::string AppealsOf(const std::string& call, const Publication& publication, std::string_view reportToken,
+                        std::string_view done, PageLanguage language) const;
+  // The mail that tells the entrant the committee's decision on `appeal`.
+  void QueueDecisionMail(const velmora::Appeal& appeal) const;
   // One mail to each entrant of `publication` with an address, through the
   // mail queue, with a report address of its own.
   void QueueResultsMails(const Publication& publication) const;
@@ -147,8 +199,10 @@ class DeskSite {
   RulingStore& rulings_;
   RunStore& runs_;
   MailStore& mails_;
+  AppealStore& appeals_;
   DeskChecker& checker_;
-  SignInLimiter& limiter_;
+  AttemptLimiter& limiter_;
+  AttemptLimiter& appealLimiter_;
   std::string dummyHash_;  // checked for an unknown name, so that it takes as long as a known one
 };
 

@@ -128,6 +128,8 @@ constexpr DeskTexts kEnglish = {
     .changeWithdrawn = "withdrawn",
     .changeReinstated = "reinstated",
     .changeLate = "late log, version {1}: {2}",
+    .changeAppealUpheld = "appeal upheld: QSO {1}",
+    .changeAppealRejected = "appeal rejected: QSO {1}",
     .runOptions = "period {1} to {2} UTC, window {3} min, penalty {4}, clock {5} min, DG as {6}",
     .openEnd = "open",
     .notCheckedList = "logs not checked",
@@ -154,6 +156,7 @@ constexpr DeskTexts kEnglish = {
     .badAppealsUntil = "Give the deadline for appeals as YYYY-MM-DD HH:MM (UTC), later than now.",
     .preliminaryMail = "preliminary results",
     .finalMail = "final results",
+    .decisionMail = "appeal decision",
     .lookTitle = "Certificates",
     .lookIntro = "With the final results each entrant's certificate is a PDF beside their call and on their report. "
                  "The title, up to three signers and a logo go on every one.",
@@ -294,6 +297,8 @@ constexpr DeskTexts kRussian = {
     .changeWithdrawn = "снят с зачёта",
     .changeReinstated = "возвращён в зачёт",
     .changeLate = "опоздавший отчёт, версия {1}: {2}",
+    .changeAppealUpheld = "апелляция удовлетворена: QSO {1}",
+    .changeAppealRejected = "апелляция отклонена: QSO {1}",
     .runOptions = "период с {1} по {2} UTC, окно {3} мин, штраф {4}, часы {5} мин, DG как {6}",
     .openEnd = "открыт",
     .notCheckedList = "непроверенные отчёты",
@@ -320,6 +325,7 @@ constexpr DeskTexts kRussian = {
     .badAppealsUntil = "Укажите срок апелляций как ГГГГ-ММ-ДД ЧЧ:ММ (UTC), позже текущего момента.",
     .preliminaryMail = "предварительные результаты",
     .finalMail = "окончательные результаты",
+    .decisionMail = "решение по апелляции",
     .lookTitle = "Дипломы",
     .lookIntro = "С окончательными результатами диплом каждого участника — файл PDF рядом с его позывным и в его "
                  "отчёте. Заголовок, до трёх подписей и эмблема ставятся на каждый.",
@@ -358,6 +364,10 @@ std::string ChangeWords(const std::string& change, PageLanguage language) {
       return FillIn(words.changeCategory, {std::string_view(change).substr(kStoredCategory.size(), arrow - kStoredCategory.size()),
                                            std::string_view(change).substr(arrow + kStoredArrow.size())});
     }
+  }
+  for (const auto& [stored, shown] : {std::pair<std::string_view, const char*>{"appeal upheld: ", words.changeAppealUpheld},
+                                      std::pair<std::string_view, const char*>{"appeal rejected: ", words.changeAppealRejected}}) {
+    if (change.starts_with(stored)) return FillIn(shown, {std::string_view(change).substr(stored.size())});
   }
   const std::pair<std::string_view, const char*> fixed[] = {{"marked a check log", words.changeCheckLog},
                                                             {"made a full entry", words.changeFullEntry},

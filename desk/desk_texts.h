@@ -60,6 +60,7 @@ struct DeskTexts {
   // The trail's changes, as stored, in words: {1}, {2} the categories.
   const char* changeCategory, *changeCheckLog, *changeFullEntry, *changeWithdrawn, *changeReinstated;
   const char* changeLate;       // {1} the version, {2} the reason
+  const char* changeAppealUpheld, *changeAppealRejected;  // {1} the QSO
   // A run's options: {1}, {2} the period's ends, {3} window, {4} penalty, {5} clock, {6} the DG rate.
   const char* runOptions;
   const char* openEnd;          // a period's side left open
@@ -74,7 +75,7 @@ struct DeskTexts {
   const char* publishedFinal;
   const char* badPublishTitle, *unknownKind, *badAppealsUntil;
   // The mails of a publish, on the mail page.
-  const char* preliminaryMail, *finalMail;
+  const char* preliminaryMail, *finalMail, *decisionMail;
   // How the certificates look, on the runs page: {1} the signer's number.
   const char* lookTitle, *lookIntro, *titleField, *signerField, *logoField, *logoSet, *removeLogo, *saveLook;
   const char* doneLook, *badLookTitle, *badLookText, *badLogo;

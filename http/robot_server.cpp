@@ -581,6 +581,16 @@ void ServerState::DeskRoutes() {
   Add("POST", "/desk/mail/([^/]+)/send-again", [this](const RouteCall& call) {
     return desk->SendAgain(DeskRequestOf(call.request), call.Part(1), call.form.Value("csrf"), call.language);
   });
+  Add("GET", "/desk/appeals", [this](const RouteCall& call) {
+    return desk->Appeals(DeskRequestOf(call.request), call.language, call.Query("done"));
+  });
+  Add("GET", "/desk/appeals/decisions.csv", [this](const RouteCall& call) {
+    return desk->DecisionsCsv(DeskRequestOf(call.request), call.language);
+  });
+  Add("POST", "/desk/appeals/([^/]+)/decide", [this](const RouteCall& call) {
+    const DeskDecisionForm form{call.form.Value("csrf"), call.form.Value("decision"), call.form.Value("reason")};
+    return desk->Decide(DeskRequestOf(call.request), call.Part(1), form, call.language);
+  });
   Add("GET", "/desk/runs", [this](const RouteCall& call) {
     return desk->Runs(DeskRequestOf(call.request), call.language, call.Query("done"));
   });
@@ -598,7 +608,14 @@ void ServerState::DeskRoutes() {
   Add("POST", "/receipt/([^/]+)/report", [this](const RouteCall& call) {
     return desk->OpenReport(call.Part(1), call.language);
   });
-  Add("GET", "/report/([^/]+)", [this](const RouteCall& call) { return desk->Report(call.Part(1), call.language); });
+  Add("GET", "/report/([^/]+)", [this](const RouteCall& call) {
+    return desk->Report(call.Part(1), call.language, call.Query("done"));
+  });
+  Add("POST", "/report/([^/]+)/appeal", [this](const RouteCall& call) {
+    const AppealForm form{call.form.Value("form"), call.form.Value("qso"), call.form.Value("action"),
+                          call.form.Value("reason")};
+    return desk->Appeal(call.Part(1), form, DeskRequestOf(call.request).clientAddress, call.language);
+  });
   Add("GET", "/results/certificate/([^/]+)", [this](const RouteCall& call) {
     return desk->Certificate(call.Part(1), call.language);
   });

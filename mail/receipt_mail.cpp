@@ -163,4 +163,22 @@ std::optional<std::string> ResultsMessage(std::string_view kind, std::string_vie
   }
 }
 
+std::optional<std::string> DecisionMessage(std::string_view facts, const ReceiptMailParts& parts) {
+  const Json json = Json::parse(facts, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  const RobotTexts& words = RobotTextsOf(parts.language);
+  std::string base = parts.publicUrl;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  try {
+    const std::string call = json.value("call", "");
+    const std::string reason = json.value("reason", "");
+    std::string body = FillIn(words.decisionIntro, {json.value("qso", "")}) + "\n\n";
+    body += FillIn(json.value("upheld", false) ? words.decisionUpheld : words.decisionRejected, {reason}) + "\n\n";
+    body += FillIn(words.reportLink, {base + json.value("report", "") + LanguageQuery(parts.language)}) + "\n";
+    return Message(FillIn(words.decisionSubject, {call}), body, json.value("mailId", call), parts);
+  } catch (const Json::exception&) {
+    return std::nullopt;  // a field of another type: no mail rather than a wrong one
+  }
+}
+
 }  // namespace velmora

@@ -39,6 +39,11 @@ std::string NewVersionMessage(const StoredEntry& entry, const ReceiptMailParts& 
 // such JSON.
 std::optional<std::string> ResultsMessage(std::string_view kind, std::string_view facts, const ReceiptMailParts& parts);
 
+// The mail of the committee's decision on an entrant's appeal, from the
+// facts queued with it (JSON: mailId, call, qso, upheld, reason, the
+// report's address). Nothing for facts that are no such JSON.
+std::optional<std::string> DecisionMessage(std::string_view facts, const ReceiptMailParts& parts);
+
 // A header's text: as it is when it is printable ASCII, else an RFC 2047
 // encoded word (UTF-8 in base64).
 std::string HeaderText(std::string_view text);

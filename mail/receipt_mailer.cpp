@@ -85,8 +85,9 @@ void ReceiptMailer::Try(const ReceiptMail& mail) {
                                PageLanguageOf(mail.language).value_or(PageLanguage::kEnglish), now,
                                settings_.publicUrl};
   std::string message;
-  if (mail.kind == "preliminary" || mail.kind == "final") {
-    const std::optional<std::string> results = ResultsMessage(mail.kind, mail.facts, parts);
+  if (mail.kind == "preliminary" || mail.kind == "final" || mail.kind == "decision") {
+    const std::optional<std::string> results = mail.kind == "decision" ? DecisionMessage(mail.facts, parts)
+                                                                        : ResultsMessage(mail.kind, mail.facts, parts);
     if (!results) {
       mails_.MarkFailed(mail.mailId, "the mail's facts are damaged");
       return;

@@ -430,6 +430,8 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
   }
   const std::size_t main = page.find("<main>\n");
   if (main != std::string::npos) page.insert(main + 7, nav + note);
+  const std::size_t end = page.rfind("</main>");
+  if (end != std::string::npos) page.insert(end, state.extra);
   return page;
 }
 

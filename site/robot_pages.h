@@ -88,6 +88,8 @@ struct PublishedState {
   // With the final results: the results table links each entrant's
   // certificate, and an entrant's page its own.
   bool certificates = false;
+  // HTML placed at the end of the page: an entrant's appeals.
+  std::string extra;
 };
 
 // The address of the certificate of the entrant whose pages are `fileBase`.html.

@@ -162,6 +162,10 @@ constexpr RobotTexts kEnglish = {
     .reportLink = "Your report, with every QSO that lost points and why: {1}",
     .appealsLine = "The committee takes appeals until {1} UTC.",
     .certificateLink = "Your certificate: {1}",
+    .decisionSubject = "VELMORA: the committee's decision on an appeal of {1}",
+    .decisionIntro = "The committee has decided your appeal of the QSO {1}.",
+    .decisionUpheld = "Upheld: {1}. The QSO counts from the next check on, and the final results will show it.",
+    .decisionRejected = "Rejected: {1}. The check's verdict stands.",
 };
 
 constexpr RobotTexts kRussian = {
@@ -322,6 +326,11 @@ constexpr RobotTexts kRussian = {
     .reportLink = "Ваш отчёт со всеми QSO, потерявшими очки, и причинами: {1}",
     .appealsLine = "Судейская коллегия принимает апелляции до {1} UTC.",
     .certificateLink = "Ваш диплом: {1}",
+    .decisionSubject = "VELMORA: решение судейской коллегии по апелляции {1}",
+    .decisionIntro = "Судейская коллегия решила вашу апелляцию по QSO {1}.",
+    .decisionUpheld = "Апелляция удовлетворена: {1}. QSO засчитывается со следующей проверки, и окончательные "
+                      "результаты это покажут.",
+    .decisionRejected = "Апелляция отклонена: {1}. Решение проверки остаётся в силе.",
 };
 
 }  // namespace

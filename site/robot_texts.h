@@ -113,6 +113,9 @@ struct RobotTexts {
   const char* resultsSubjectPreliminary, *resultsSubjectFinal, *resultsIntroPreliminary, *resultsIntroFinal;
   const char* placeInCategory, *placeOverall, *checkedScoreLine, *verdictsLine, *reportLink, *appealsLine;
   const char* certificateLink;
+  // The mail of the committee's decision on an appeal: {1} the call in the
+  // subject; {1} the QSO in the intro; {1} the committee's reason.
+  const char* decisionSubject, *decisionIntro, *decisionUpheld, *decisionRejected;
 };
 
 const RobotTexts& RobotTextsOf(PageLanguage language);

@@ -86,7 +86,7 @@ class EntryStore {
   virtual ~EntryStore() = default;
 
   // The schema version this program writes.
-  static constexpr int kSchemaVersion = 6;
+  static constexpr int kSchemaVersion = 7;
   virtual int SchemaVersion() = 0;
 
   // Stores `entry` as the next version of its call in one transaction and

@@ -25,7 +25,7 @@ inline constexpr int kMailsPerAddressHour = 5;
 
 struct ReceiptMail {
   std::string mailId;    // a receipt's is its receipt code
-  std::string kind;      // "receipt", "new-version", "preliminary", "final"
+  std::string kind;      // "receipt", "new-version", "preliminary", "final", "decision"
   std::string receiptCode;  // the version it tells of
   std::string call;
   int version = 0;

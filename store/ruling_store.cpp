@@ -73,19 +73,9 @@ class SociRulingStore final : public RulingStore {
              " ON CONFLICT (call) DO UPDATE SET category = excluded.category, check_log = excluded.check_log,"
              " withdrawn = excluded.withdrawn",
           soci::use(call), soci::use(ruling.category), soci::use(checkLog), soci::use(withdrawn);
-      int last = 0;
-      soci::indicator present = soci::i_null;
-      sql << "SELECT MAX(position) FROM audit WHERE call = :call", soci::into(last, present), soci::use(call);
-      record.position = (present == soci::i_ok ? last : 0) + 1;
-      record.atUtc = nowUtc;
-      record.member = member;
-      record.reason = reason;
-      sql << "INSERT INTO audit (call, position, at_utc, member, change, reason)"
-             " VALUES (:call, :position, :at, :member, :change, :reason)",
-          soci::use(call), soci::use(record.position), soci::use(record.atUtc), soci::use(record.member),
-          soci::use(record.change), soci::use(record.reason);
+      const AuditRecord appended = AppendAudit(sql, call, member, record.change, reason, nowUtc);
       transaction.Commit();
-      return record;
+      return appended;
     });
   }
 

@@ -187,6 +187,26 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " member TEXT NOT NULL,"
         " set_utc TEXT NOT NULL)",
     },
+    {
+        // Entrants' appeals against single QSOs of the published results,
+        // one per QSO, and the committee's decision on each.
+        "CREATE TABLE appeals ("
+        " appeal_id TEXT PRIMARY KEY,"
+        " call TEXT NOT NULL,"
+        " partner TEXT NOT NULL,"
+        " band TEXT NOT NULL,"
+        " mode TEXT NOT NULL,"
+        " qso_time TEXT NOT NULL,"
+        " run_id TEXT NOT NULL,"
+        " reason TEXT NOT NULL,"
+        " state TEXT NOT NULL,"
+        " filed_utc TEXT NOT NULL,"
+        " changed_utc TEXT NOT NULL,"
+        " decision_reason TEXT NOT NULL,"
+        " member TEXT NOT NULL,"
+        " decided_utc TEXT NOT NULL,"
+        " UNIQUE (call, partner, band, mode, qso_time))",
+    },
 };
 
 }  // namespace
@@ -229,6 +249,24 @@ void MigrateSchema(soci::session& sql, DatabaseEngine engine) {
     sql << "INSERT INTO schema_version (version) VALUES (:version)", soci::use(next);
   }
   transaction.Commit();
+}
+
+AuditRecord AppendAudit(soci::session& sql, const std::string& call, const std::string& member,
+                        const std::string& change, const std::string& reason, const std::string& nowUtc) {
+  AuditRecord record;
+  int last = 0;
+  soci::indicator present = soci::i_null;
+  sql << "SELECT MAX(position) FROM audit WHERE call = :call", soci::into(last, present), soci::use(call);
+  record.position = (present == soci::i_ok ? last : 0) + 1;
+  record.atUtc = nowUtc;
+  record.member = member;
+  record.change = change;
+  record.reason = reason;
+  sql << "INSERT INTO audit (call, position, at_utc, member, change, reason)"
+         " VALUES (:call, :position, :at, :member, :change, :reason)",
+      soci::use(call), soci::use(record.position), soci::use(record.atUtc), soci::use(record.member),
+      soci::use(record.change), soci::use(record.reason);
+  return record;
 }
 
 void OpenPool(soci::connection_pool& pool, std::size_t connections, DatabaseEngine engine, const std::string& address) {

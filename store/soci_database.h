@@ -9,6 +9,7 @@
 #include <string>
 
 #include "store/entry_store.h"
+#include "store/ruling_store.h"
 
 namespace velmora {
 
@@ -20,6 +21,11 @@ void ConnectSession(soci::session& sql, DatabaseEngine engine, const std::string
 // transaction; several processes starting at once take turns. Throws
 // DatabaseError when the database's schema is newer than this program's.
 void MigrateSchema(soci::session& sql, DatabaseEngine engine);
+
+// Appends one change of `call` to the committee's trail, in the caller's
+// transaction, which holds the call's row so that two changes take turns.
+AuditRecord AppendAudit(soci::session& sql, const std::string& call, const std::string& member,
+                        const std::string& change, const std::string& reason, const std::string& nowUtc);
 
 // Opens `connections` sessions of `pool` on `address` and migrates the
 // schema; a failure names the engine (a PostgreSQL address may hold a

@@ -321,6 +321,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   std::unique_ptr<RunStore> runs;
   std::unique_ptr<MailStore> mails;
   std::unique_ptr<HeldUploadStore> held;
+  std::unique_ptr<AppealStore> appeals;
   bool made = false;
   try {
     made = !(postgres || std::filesystem::is_regular_file(database)) || !HoldsRobotDatabase(database);
@@ -331,6 +332,7 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
     runs = RunStore::Open(database, 2);
     mails = MailStore::Open(database, 2);
     held = HeldUploadStore::Open(database, 2);
+    appeals = AppealStore::Open(database, 2);
   } catch (const DatabaseError& error) {
     context.err << "velmora: " << error.what() << "\n";
     return kUnreadable;
@@ -365,12 +367,13 @@ int RunServe(const ServeCommand& command, CommandContext& context) {
   settings.resultsPublished = [&runs] { return runs->Published().has_value(); };
   RobotSite site(settings, *store, countries, superCheck ? &*superCheck : nullptr,
                  [&os = context.os] { return os.UtcNow(); }, held.get());
-  SignInLimiter limiter;
+  AttemptLimiter limiter;
+  AttemptLimiter appealLimiter(kAppealsPerAddressHour, 3600);
   CheckOptions checkOptions;
   checkOptions.period = settings.period;
-  DeskChecker checker(*store, *rulings, *runs, countries, checkOptions, settings.digitalMode,
+  DeskChecker checker(*store, *rulings, *runs, *appeals, countries, checkOptions, settings.digitalMode,
                       [&os = context.os] { return os.UtcNow(); });
-  const DeskSite desk(site, *store, *members, *rulings, *runs, *mails, checker, limiter);
+  const DeskSite desk(site, {*store, *members, *rulings, *runs, *mails, *appeals}, checker, limiter, appealLimiter);
   ServerLimits limits{.threads = command.threads};
   limits.trustedProxies = command.trustedProxies;
   limits.accessLog = logLine;

@@ -38,6 +38,7 @@
 #include "store/member_store.h"
 #include "store/ruling_store.h"
 #include "store/run_store.h"
+#include "tests/robot/desk_server_fixture.h"
 #include "tests/robot/mail_body.h"
 #include "tests/robot/test_database.h"
 #include "tests/support/command_output.h"
@@ -74,36 +75,36 @@ TEST(PasswordTest, OnlyTheRightPasswordMatchesItsSaltedHash) {
   EXPECT_FALSE(SameToken(token, token.substr(1)));
 }
 
-TEST(SignInLimiterTest, FiveFailuresInAQuarterHourShutTheAddressOutUntilTheFirstAgesOut) {
-  SignInLimiter limiter;
-  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+TEST(AttemptLimiterTest, FiveFailuresInAQuarterHourShutTheAddressOutUntilTheFirstAgesOut) {
+  AttemptLimiter limiter;
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures; ++attempt) {
     EXPECT_TRUE(limiter.Allowed("192.0.2.7", 1000 + attempt * 60));
-    limiter.Failed("192.0.2.7", 1000 + attempt * 60);
+    limiter.Count("192.0.2.7", 1000 + attempt * 60);
   }
   EXPECT_FALSE(limiter.Allowed("192.0.2.7", 1300));
-  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 1300), 1000 + SignInLimiter::kWindowSeconds - 1300);
+  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 1300), 1000 + AttemptLimiter::kWindowSeconds - 1300);
   EXPECT_TRUE(limiter.Allowed("192.0.2.8", 1300)) << "another address is not shut out";
-  EXPECT_TRUE(limiter.Allowed("192.0.2.7", 1000 + SignInLimiter::kWindowSeconds));
+  EXPECT_TRUE(limiter.Allowed("192.0.2.7", 1000 + AttemptLimiter::kWindowSeconds));
   // A success forgets the failures.
-  limiter.Failed("198.51.100.1", 0);
-  limiter.Succeeded("198.51.100.1");
-  for (int attempt = 0; attempt < SignInLimiter::kFailures - 1; ++attempt) limiter.Failed("198.51.100.1", 1);
+  limiter.Count("198.51.100.1", 0);
+  limiter.Clear("198.51.100.1");
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures - 1; ++attempt) limiter.Count("198.51.100.1", 1);
   EXPECT_TRUE(limiter.Allowed("198.51.100.1", 2));
 }
 
-TEST(SignInLimiterTest, AFloodOfNewAddressesNeverFreesOneThatIsShutOut) {
-  SignInLimiter limiter;
-  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) limiter.Failed("192.0.2.7", 100);
+TEST(AttemptLimiterTest, AFloodOfNewAddressesNeverFreesOneThatIsShutOut) {
+  AttemptLimiter limiter;
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures; ++attempt) limiter.Count("192.0.2.7", 100);
   // An attacker's other addresses, each failing once, fill the table more
   // than twice over.
-  for (std::size_t address = 0; address < 2 * SignInLimiter::kAddresses + 10; ++address) {
-    limiter.Failed("2001:db8::" + std::to_string(address), 200);
+  for (std::size_t address = 0; address < 2 * AttemptLimiter::kAddresses + 10; ++address) {
+    limiter.Count("2001:db8::" + std::to_string(address), 200);
   }
   EXPECT_FALSE(limiter.Allowed("192.0.2.7", 300)) << "the flood freed the address it was meant to free";
-  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 300), 100 + SignInLimiter::kWindowSeconds - 300);
+  EXPECT_EQ(limiter.WaitSeconds("192.0.2.7", 300), 100 + AttemptLimiter::kWindowSeconds - 300);
   // Addresses whose failures aged out go first, and the table still works.
-  const std::int64_t later = 200 + SignInLimiter::kWindowSeconds;
-  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) limiter.Failed("198.51.100.9", later);
+  const std::int64_t later = 200 + AttemptLimiter::kWindowSeconds;
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures; ++attempt) limiter.Count("198.51.100.9", later);
   EXPECT_FALSE(limiter.Allowed("198.51.100.9", later));
   EXPECT_TRUE(limiter.Allowed("2001:db8::1", later));
 }
@@ -327,118 +328,6 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, RunStoreTest,
                          ::testing::Values(DatabaseEngine::kSqlite, DatabaseEngine::kPostgres),
                          testing::EngineParameterName);
 
-// Every byte value, CR LF and Windows-1251 letters: an original as it may come.
-std::string AwkwardLog() {
-  std::string bytes = "<CALL:6>RA1AA \xC8\xE2\xE0\xED\r\n";
-  for (int value = 0; value < 256; ++value) bytes += static_cast<char>(value);
-  return bytes;
-}
-
-class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
- protected:
-  void SetUp() override {
-    database_ = std::make_unique<TestDatabase>(GetParam());
-    if (database_->skipReason()) GTEST_SKIP() << *database_->skipReason();
-    store_ = EntryStore::Open(database_->address(), 4);
-    members_ = MemberStore::Open(database_->address(), 4);
-    rulings_ = RulingStore::Open(database_->address(), 2);
-    runs_ = RunStore::Open(database_->address(), 2);
-    mails_ = MailStore::Open(database_->address(), 2);
-    ASSERT_TRUE(members_->AddMember("ivan", HashPassword("the committee's secret"), "2012-03-01 10:00:00"));
-    RobotSettings settings;
-    settings.period.start = DateTime::FromCivil(2012, 3, 5, 8, 0, 0);
-    settings.period.end = DateTime::FromCivil(2012, 3, 6, 8, 0, 0);
-    settings.deadline = DateTime::FromCivil(2012, 3, 20, 12, 0, 0);
-    settings.createdBy = "velmora test";
-    settings.resultsPublished = [this] { return runs_->Published().has_value(); };
-    now_ = DateTime::FromCivil(2012, 3, 10, 9, 0, 0).days;
-    site_ = std::make_unique<RobotSite>(settings, *store_, testing::InstalledCountries(), nullptr,
-                                        [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-    CheckOptions options;
-    options.period = settings.period;
-    checker_ = std::make_unique<DeskChecker>(*store_, *rulings_, *runs_, testing::InstalledCountries(), options,
-                                             "BPSK31", [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-    desk_ = std::make_unique<DeskSite>(*site_, *store_, *members_, *rulings_, *runs_, *mails_, *checker_, limiter_);
-    StartServer(ServerLimits{.threads = 4});
-    NewEntry entry;
-    entry.facts.call = "RA1AA";
-    entry.facts.category = "A-CW";
-    entry.facts.sha256 = Sha256Hex(AwkwardLog());
-    entry.facts.fileName = "../../etc/ra1aa\".adi";
-    entry.facts.logFormat = "ADIF";
-    entry.facts.warnings = 2;
-    entry.original = AwkwardLog();
-    entry.cabrillo = "START-OF-LOG: 2.0\r\nCALLSIGN: RA1AA\r\nCATEGORY: A-CW\r\nEND-OF-LOG:\r\n";
-    entry.formKey = "form";
-    entry.mailTo = "ra1aa@example.org";
-    entry.mailLanguage = "en";
-    stored_ = store_->Store(entry, "2012-03-10 08:00:00");
-  }
-
-  void TearDown() override { StopServer(); }
-
-  void StartServer(ServerLimits limits) {
-    server_ = std::make_unique<RobotServer>(*site_, std::move(limits), desk_.get());
-    const std::optional<int> port = server_->Bind("127.0.0.1", 0);
-    ASSERT_TRUE(port);
-    serving_ = std::thread([this] { server_->Run(); });
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", *port);
-    client_->set_read_timeout(30, 0);
-    for (int attempt = 0; attempt < 200 && !client_->Get("/received.json"); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  void StopServer() {
-    if (server_) server_->Stop();
-    if (serving_.joinable()) serving_.join();
-  }
-
-  // The same desk behind nginx on this machine, whose headers it believes.
-  void StartBehindTrustedProxy() {
-    StopServer();
-    StartServer(ServerLimits{.threads = 4, .trustedProxies = {"127.0.0.1"}});
-  }
-
-  httplib::Result SignIn(const std::string& password, const httplib::Headers& headers = {}) {
-    return client_->Post("/desk/sign-in", headers, httplib::Params{{"name", "ivan"}, {"password", password}});
-  }
-
-  // Signs in; the session cookie's value, and the page's CSRF token.
-  std::pair<std::string, std::string> Session() {
-    const httplib::Result signedIn = SignIn("the committee's secret");
-    EXPECT_TRUE(signedIn && signedIn->status == 303);
-    if (!signedIn) return {};
-    const std::string cookie = signedIn->get_header_value("Set-Cookie");
-    const std::string token = cookie.substr(cookie.find('=') + 1, 64);
-    const httplib::Result page = client_->Get("/desk", {{"Cookie", std::string(kSessionCookie) + "=" + token}});
-    const std::string marker = "name=\"csrf\" value=\"";
-    const std::size_t at = page ? page->body.find(marker) : std::string::npos;
-    EXPECT_NE(at, std::string::npos);
-    return {token, at == std::string::npos ? "" : page->body.substr(at + marker.size(), 64)};
-  }
-
-  static httplib::Headers WithCookie(const std::string& token) {
-    return {{"Cookie", "theme=dark; " + std::string(kSessionCookie) + "=" + token}};
-  }
-
-  std::unique_ptr<TestDatabase> database_;
-  std::unique_ptr<EntryStore> store_;
-  std::unique_ptr<MemberStore> members_;
-  std::unique_ptr<RulingStore> rulings_;
-  std::unique_ptr<RunStore> runs_;
-  std::unique_ptr<MailStore> mails_;
-  std::unique_ptr<DeskChecker> checker_;
-  SignInLimiter limiter_;
-  std::atomic<double> now_{0.0};
-  std::unique_ptr<RobotSite> site_;
-  std::unique_ptr<DeskSite> desk_;
-  std::unique_ptr<RobotServer> server_;
-  std::thread serving_;
-  std::unique_ptr<httplib::Client> client_;
-  StoredEntry stored_;
-};
-
 // Every committee address, tried by a visitor: without a session, with a
 // made-up or stale one, and (for actions) with a session but without its
 // CSRF token. Nothing answers with committee data and nothing changes.
@@ -537,7 +426,7 @@ TEST_P(DeskServerTest, TheSessionCookieIsHttpOnlyStrictAndSecureBehindTls) {
 }
 
 TEST_P(DeskServerTest, ForwardedAddressesDoNotRotatePastTheLimitUnlessFromATrustedProxy) {
-  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures; ++attempt) {
     const httplib::Headers rotated = {{"X-Forwarded-For", "192.0.2." + std::to_string(attempt)}};
     EXPECT_EQ(SignIn("guess " + std::to_string(attempt), rotated)->status, 401);
   }
@@ -549,7 +438,7 @@ TEST_P(DeskServerTest, ForwardedAddressesDoNotRotatePastTheLimitUnlessFromATrust
 TEST_P(DeskServerTest, SignInsAreLimitedPerAddress) {
   StartBehindTrustedProxy();
   const httplib::Headers from = {{"X-Forwarded-For", "203.0.113.9, 192.0.2.50"}};
-  for (int attempt = 0; attempt < SignInLimiter::kFailures; ++attempt) {
+  for (int attempt = 0; attempt < AttemptLimiter::kFailures; ++attempt) {
     EXPECT_EQ(SignIn("guess " + std::to_string(attempt), from)->status, 401);
   }
   const httplib::Result shut = SignIn("the committee's secret", from);
@@ -557,16 +446,16 @@ TEST_P(DeskServerTest, SignInsAreLimitedPerAddress) {
   EXPECT_EQ(shut->status, 429) << "even the right password waits";
   EXPECT_FALSE(shut->has_header("Set-Cookie"));
   EXPECT_TRUE(Has(shut->body, "Too many failed sign-ins"));
-  EXPECT_EQ(std::stoi(shut->get_header_value("Retry-After")), SignInLimiter::kWindowSeconds);
+  EXPECT_EQ(std::stoi(shut->get_header_value("Retry-After")), AttemptLimiter::kWindowSeconds);
   // Each refused sign-in is in the trail, with the address the proxy gave.
   std::size_t refused = 0;
   for (const MemberEvent& event : members_->Events(50)) {
     if (event.event == "sign-in refused" && event.address == "192.0.2.50") ++refused;
   }
-  EXPECT_EQ(refused, static_cast<std::size_t>(SignInLimiter::kFailures));
+  EXPECT_EQ(refused, static_cast<std::size_t>(AttemptLimiter::kFailures));
   // The proxy's last address is the client: another one may still sign in.
   EXPECT_EQ(SignIn("the committee's secret", {{"X-Forwarded-For", "203.0.113.9, 192.0.2.51"}})->status, 303);
-  now_ = now_.load() + (SignInLimiter::kWindowSeconds + 1) / 86400.0;
+  now_ = now_.load() + (AttemptLimiter::kWindowSeconds + 1) / 86400.0;
   EXPECT_EQ(SignIn("the committee's secret", from)->status, 303);
 }
 
@@ -837,7 +726,7 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const httplib::Result published = client_->Get("/results/index.html");
   ASSERT_TRUE(published);
   EXPECT_EQ(published->status, 200);
-  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish, {true, "2012-03-24 12:00", "", ""}));
+  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish, {true, "2012-03-24 12:00", "", "", false, ""}));
   EXPECT_TRUE(Has(published->body, "Preliminary results: the committee takes appeals until 2012-03-24 12:00 UTC."));
   EXPECT_TRUE(Has(client_->Get("/results/index.html?lang=ru")->body, "апелляции до 2012-03-24 12:00 UTC"));
   // Each entrant's own pages are private unless the committee chose otherwise.
@@ -1039,7 +928,7 @@ TEST_P(DeskServerTest, APublishMailsEachEntrantWithAnAddressOncePerPublishInThei
   settings.mailQueued = [&woken] { ++woken; };
   const RobotSite mailing(settings, *store_, testing::InstalledCountries(), nullptr,
                           [this] { return DateTime{now_.load(), DateTimeStatus::kValid, 0}; });
-  const DeskSite desk(mailing, *store_, *members_, *rulings_, *runs_, *mails_, *checker_, limiter_);
+  const DeskSite desk(mailing, Stores(), *checker_, limiter_, appealLimiter_);
   const auto [token, csrf] = Session();
   const DeskRequest request{token, "192.0.2.1", false};
   auto resultsMails = [this](const char* kind) {
