@@ -27,14 +27,16 @@ const Appeal* AppealOf(const std::vector<Appeal>& appeals, const CommitteeDecisi
   return nullptr;
 }
 
-// What became of an appeal, in words: waiting, withdrawn, or decided and why.
-std::string StateWords(const Appeal& appeal, PageLanguage language) {
+// What became of an appeal, as HTML: waiting, withdrawn, or decided and
+// why (the committee's words, in whatever language it wrote them).
+std::string StateHtml(const Appeal& appeal, PageLanguage language) {
   const AppealTexts& words = AppealTextsOf(language);
+  const std::string reason = "<span translate=\"no\">" + EscapeHtml(appeal.decisionReason) + "</span>";
   switch (appeal.state) {
-    case AppealState::kOpen: return FillIn(words.stateOpen, {appeal.changedUtc.substr(0, 16)});
-    case AppealState::kWithdrawn: return words.stateWithdrawn;
-    case AppealState::kUpheld: return FillIn(words.stateUpheld, {appeal.decisionReason});
-    case AppealState::kRejected: return FillIn(words.stateRejected, {appeal.decisionReason});
+    case AppealState::kOpen: return EscapeHtml(FillIn(words.stateOpen, {appeal.changedUtc.substr(0, 16)}));
+    case AppealState::kWithdrawn: return EscapeHtml(words.stateWithdrawn);
+    case AppealState::kUpheld: return FillIn(EscapeHtml(words.stateUpheld), {reason});
+    case AppealState::kRejected: return FillIn(EscapeHtml(words.stateRejected), {reason});
   }
   return {};
 }
@@ -96,7 +98,7 @@ std::string AppealSection(const AppealSectionState& state, PageLanguage language
             "</h3>\n" + QsoFacts(qso, language);
     if (appeal != nullptr) {
       html += "<p class=\"appeal-state " + std::string(AppealStateName(appeal->state)) + "\">" +
-              EscapeHtml(StateWords(*appeal, language)) + "</p>\n";
+              StateHtml(*appeal, language) + "</p>\n";
       if (appeal->state != AppealState::kWithdrawn) {
         html += "<p class=\"said\" translate=\"no\">" + EscapeHtml(appeal->reason) + "</p>\n";
       }

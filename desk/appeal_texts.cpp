@@ -41,7 +41,7 @@ const AppealTexts kEnglish{
     .notAppealed = "This QSO has no appeal to withdraw.",
     .backToReport = "Back to your report",
     .deskLink = "Appeals",
-    .deskTitle = "Appeals",
+    .deskTitle = "VELMORA: appeals",
     .deskIntro = "Entrants' appeals against the published check, the open ones first. Uphold or reject each with "
                  "a reason: it goes into the entry's trail and to the entrant by mail. The next check applies the "
                  "decisions: an upheld QSO counts, and so does the partner's side of the same QSO.",
@@ -109,7 +109,7 @@ const AppealTexts kRussian{
     .notAppealed = "У этого QSO нет апелляции, которую можно отозвать.",
     .backToReport = "Вернуться к отчёту",
     .deskLink = "Апелляции",
-    .deskTitle = "Апелляции",
+    .deskTitle = "VELMORA: апелляции",
     .deskIntro = "Апелляции участников на опубликованную проверку, сначала нерешённые. Удовлетворите или "
                  "отклоните каждую с обоснованием: оно попадает в журнал изменений участника и участнику письмом. "
                  "Следующая проверка применяет решения: удовлетворённое QSO засчитывается, и у корреспондента "

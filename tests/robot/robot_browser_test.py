@@ -957,7 +957,7 @@ class EveryPageAtBothWidths(PageHelpers, unittest.TestCase):
                 for lang in LANGUAGES:
                     where = f"{width_name} {lang}"
                     pages = ["/received", "/results/", "/desk", "/desk/entry/RA3WID",
-                             "/desk/runs", "/desk/mail", "/desk/late", "/desk/members", "/desk/sign-in",
+                             "/desk/runs", "/desk/appeals", "/desk/mail", "/desk/late", "/desk/members", "/desk/sign-in",
                              "/no/such/page"]
                     self.go("/", lang)
                     self.measure(f"{where} form", lang, faults)
@@ -1158,10 +1158,42 @@ class CommitteeDesk(unittest.TestCase):
         self.assertTrue(self.text("publication").startswith("Preliminary results: the committee takes appeals until"))
         self.assertEqual(self.browser.find_elements(By.CSS_SELECTOR, "a.certificate"), [])
 
-        # The member publishes the same check as final; a visitor downloads a certificate.
+        # An entrant opens their report from their receipt and appeals a QSO that lost points.
+        entrant_log = sorted((ARGS.work / "desk-contest").iterdir())[0]
+        self.upload("en", entrant_log, category="A-MIX")
+        self.follow(self.browser.find_element(By.ID, "receipt-link"))
+        self.follow(self.browser.find_element(By.ID, "open-report"))
+        report = self.browser.current_url.split("?")[0]
+        self.assertIn("/report/", report)
+        first = self.browser.find_element(By.CSS_SELECTOR, "#appeals div.appeal")
+        appealed = first.find_element(By.TAG_NAME, "h3").text
+        first.find_element(By.TAG_NAME, "textarea").send_keys("His log has me <b>two minutes</b> later.\nPlease check.")
+        self.follow(first.find_element(By.CSS_SELECTOR, "button[value=appeal]"))
+        self.assertEqual(self.text("done"), "Your appeal is received. The committee decides it after the deadline.")
+        self.assertEqual(self.browser.find_element(By.CSS_SELECTOR, "#appeals .said").text,
+                         "His log has me <b>two minutes</b> later.\nPlease check.")
+
+        # The member upholds it at the desk; the entrant sees the decision.
         self.open("/desk", "en")
         self.sign_in(self.PASSWORD)
+        self.follow(self.browser.find_element(By.ID, "appeals-link"))
+        self.assertEqual(self.heading(), "VELMORA: appeals")
+        row = self.browser.find_element(By.CSS_SELECTOR, "#appeals tbody tr.open")
+        self.assertIn("His log has me <b>two minutes</b> later.", row.text)
+        row.find_element(By.CSS_SELECTOR, "input[name=reason]").send_keys("the partner's log confirms it")
+        self.follow(row.find_element(By.CSS_SELECTOR, "button.uphold"))
+        self.assertTrue(self.text("done").startswith("Done: the decision is in the entry's trail"))
+        self.open("/" + report.split("/", 3)[3], "ru")
+        decided = self.browser.find_element(By.CSS_SELECTOR, "#appeals .appeal-state.upheld")
+        self.assertEqual(decided.text, "Судейская коллегия удовлетворила апелляцию: the partner's log confirms it. "
+                                       "QSO засчитывается со следующей проверки.")
+        self.assertIn(appealed, decided.find_element(By.XPATH, "..").text)
+
+        # The member checks again, and publishes that check as final; a visitor downloads a certificate.
         self.open("/desk/runs", "en")
+        self.follow(self.browser.find_element(By.ID, "check-now"))
+        WebDriverWait(self.browser, 120).until(
+            lambda b: len(b.find_elements(By.CSS_SELECTOR, "#runs tbody tr")) == 2 and b.find_elements(By.CSS_SELECTOR, "a.results"))
         Select(self.browser.find_element(By.ID, "kind-0")).select_by_value("final")
         self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
         self.assertTrue(self.text("published").endswith(": final"), self.text("published"))
