@@ -102,31 +102,61 @@ std::string CertificateFactsJson(const CheckResult& result) {
   return Json{{"certificates", entrants}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// One entrant's facts as CertificateFactsJson keeps them; nothing for a
+// field of another type (no facts rather than wrong ones).
+std::optional<CertificateFacts> FactsIn(const Json& entrant) {
+  try {
+    CertificateFacts facts;
+    facts.call = entrant.value("call", "");
+    facts.name = entrant.value("name", "");
+    facts.category = entrant.value("category", "");
+    facts.categoryPlace = entrant.value("categoryPlace", 0);
+    facts.categoryEntrants = entrant.value("categoryEntrants", 0);
+    facts.overallPlace = entrant.value("overallPlace", 0);
+    facts.overallEntrants = entrant.value("overallEntrants", 0);
+    facts.score = entrant.value("score", 0);
+    facts.qsos = entrant.value("qsos", 0);
+    facts.multipliers = entrant.value("multipliers", 0);
+    facts.year = entrant.value("year", 0);
+    facts.createdUtc = entrant.value("created", "");
+    return facts;
+  } catch (const Json::exception&) {
+    return std::nullopt;
+  }
+}
+
+const Json* EntrantsIn(const Json& all) {
+  if (!all.is_object() || !all.contains("certificates") || !all["certificates"].is_array()) return nullptr;
+  return &all["certificates"];
+}
+
+}  // namespace
+
 std::optional<CertificateFacts> CertificateFactsIn(std::string_view json, std::string_view fileBase) {
   const Json all = Json::parse(json, nullptr, false);
-  if (!all.is_object() || !all.contains("certificates") || !all["certificates"].is_array()) return std::nullopt;
-  for (const Json& entrant : all["certificates"]) {
+  const Json* entrants = EntrantsIn(all);
+  if (entrants == nullptr) return std::nullopt;
+  for (const Json& entrant : *entrants) {
     if (!entrant.is_object() || !entrant.contains("fileBase") || entrant["fileBase"] != fileBase) continue;
-    try {
-      CertificateFacts facts;
-      facts.call = entrant.value("call", "");
-      facts.name = entrant.value("name", "");
-      facts.category = entrant.value("category", "");
-      facts.categoryPlace = entrant.value("categoryPlace", 0);
-      facts.categoryEntrants = entrant.value("categoryEntrants", 0);
-      facts.overallPlace = entrant.value("overallPlace", 0);
-      facts.overallEntrants = entrant.value("overallEntrants", 0);
-      facts.score = entrant.value("score", 0);
-      facts.qsos = entrant.value("qsos", 0);
-      facts.multipliers = entrant.value("multipliers", 0);
-      facts.year = entrant.value("year", 0);
-      facts.createdUtc = entrant.value("created", "");
-      return facts;
-    } catch (const Json::exception&) {
-      return std::nullopt;  // a field of another type: no facts rather than wrong ones
-    }
+    return FactsIn(entrant);
   }
   return std::nullopt;
+}
+
+std::vector<NamedCertificateFacts> AllCertificateFacts(std::string_view json) {
+  const Json all = Json::parse(json, nullptr, false);
+  std::vector<NamedCertificateFacts> named;
+  const Json* entrants = EntrantsIn(all);
+  if (entrants == nullptr) return named;
+  for (const Json& entrant : *entrants) {
+    if (!entrant.is_object() || !entrant.contains("fileBase") || !entrant["fileBase"].is_string()) continue;
+    if (std::optional<CertificateFacts> facts = FactsIn(entrant)) {
+      named.push_back({entrant["fileBase"].get<std::string>(), std::move(*facts)});
+    }
+  }
+  return named;
 }
 
 void MakeCertificates(const CheckResult& result, const CertificateSettings& settings,

@@ -34,6 +34,12 @@ CertificateFacts CertificateFactsOf(const CheckResult& result, std::size_t index
 // JSON holds none, or is not such JSON).
 std::string CertificateFactsJson(const CheckResult& result);
 std::optional<CertificateFacts> CertificateFactsIn(std::string_view json, std::string_view fileBase);
+// Every entrant's facts from such JSON, in its order, by file base.
+struct NamedCertificateFacts {
+  std::string fileBase;
+  CertificateFacts facts;
+};
+std::vector<NamedCertificateFacts> AllCertificateFacts(std::string_view json);
 
 void MakeCertificates(const CheckResult& result, const CertificateSettings& settings,
                       const std::function<PageLanguage(std::size_t)>& languageOf,

@@ -56,9 +56,9 @@ const char* StateName(AppealState state, PageLanguage language) {
 std::string QsoFacts(const FlaggedQso& qso, PageLanguage language) {
   const AppealTexts& words = AppealTextsOf(language);
   std::string html = "<p><strong>" + EscapeHtml(qso.outcome) + "</strong>: " + EscapeHtml(qso.why) + "</p>\n";
-  html += "<p>" + EscapeHtml(words.yourLine) + ":<br><code translate=\"no\">" + EscapeHtml(qso.line) + "</code></p>\n";
+  html += "<p>" + EscapeHtml(words.yourLine) + ":<br><code class=\"line\" translate=\"no\">" + EscapeHtml(qso.line) + "</code></p>\n";
   if (qso.partnerCall.empty()) return html + "<p>" + EscapeHtml(words.noPartnerLine) + "</p>\n";
-  return html + "<p>" + EscapeHtml(FillIn(words.partnersLine, {qso.partnerCall})) + ":<br><code translate=\"no\">" +
+  return html + "<p>" + EscapeHtml(FillIn(words.partnersLine, {qso.partnerCall})) + ":<br><code class=\"line\" translate=\"no\">" +
          EscapeHtml(qso.partnerLine) + "</code></p>\n";
 }
 
@@ -126,6 +126,11 @@ std::string AppealSection(const AppealSectionState& state, PageLanguage language
   return html + "</section>\n";
 }
 
+std::string AppealLead(const AppealSectionState& state, PageLanguage language) {
+  if (!state.open) return {};
+  return "<p><a id=\"to-appeals\" href=\"#appeals\">" + EscapeHtml(AppealTextsOf(language).toAppeals) + "</a></p>\n";
+}
+
 std::string AppealRefusedPage(std::string_view title, std::string_view message, std::string_view reportPath,
                               PageLanguage language) {
   const AppealTexts& words = AppealTextsOf(language);
@@ -148,7 +153,8 @@ std::string AppealsPage(const std::vector<AppealRow>& rows, const DeskSession& s
     const Appeal& appeal = row.appeal;
     html += "<tr class=\"" + std::string(AppealStateName(appeal.state)) + "\" id=\"appeal-" +
             EscapeHtml(appeal.appealId) + "\"><td translate=\"no\"><a href=\"" + EntryPath(appeal.qso.call, language) +
-            "\">" + EscapeHtml(appeal.qso.call) + "</a></td><td translate=\"no\">" + EscapeHtml(appeal.qso.partner) +
+            "\">" + EscapeHtml(appeal.qso.call) + "</a></td><td class=\"wrap\" translate=\"no\">" +
+            EscapeHtml(appeal.qso.partner) +
             " " + EscapeHtml(appeal.qso.band) + " " + EscapeHtml(appeal.qso.mode) + " " + EscapeHtml(appeal.qso.time) +
             "</td><td class=\"wrap\">";
     if (row.flagged) {
@@ -157,7 +163,7 @@ std::string AppealsPage(const std::vector<AppealRow>& rows, const DeskSession& s
       html += EscapeHtml(words.unknownPartner);
     }
     html += "</td><td class=\"wrap\"><span class=\"said\" translate=\"no\" style=\"white-space:pre-wrap\">" +
-            EscapeHtml(appeal.reason) + "</span></td><td>" + EscapeHtml(StateName(appeal.state, language));
+            EscapeHtml(appeal.reason) + "</span></td><td class=\"wrap\">" + EscapeHtml(StateName(appeal.state, language));
     if (!appeal.decidedUtc.empty() && appeal.state != AppealState::kOpen) {
       html += "<br><span class=\"note\" translate=\"no\">" +
               EscapeHtml(FillIn(words.decidedBy, {appeal.member, appeal.decidedUtc.substr(0, 16)})) + "</span>";
@@ -165,12 +171,13 @@ std::string AppealsPage(const std::vector<AppealRow>& rows, const DeskSession& s
     if (appeal.state == AppealState::kUpheld || appeal.state == AppealState::kRejected) {
       html += "<br><span class=\"said\" translate=\"no\">" + EscapeHtml(appeal.decisionReason) + "</span>";
     }
-    html += "</td><td>";
+    html += "</td><td class=\"wrap\">";
     if (appeal.state != AppealState::kWithdrawn) {
       const std::string id = EscapeHtml(appeal.appealId);
-      html += "<form method=\"post\" action=\"/desk/appeals/" + id + "/decide\" class=\"action\">" +
+      // One control a line, so that the cell stays as narrow as its words.
+      html += "<form method=\"post\" action=\"/desk/appeals/" + id + "/decide\" class=\"decide\">" +
               CsrfField(session, language) + "<label for=\"why-" + id + "\">" + EscapeHtml(words.decisionReason) +
-              "</label><input type=\"text\" id=\"why-" + id + "\" name=\"reason\" maxlength=\"500\" required>" +
+              "</label><input type=\"text\" id=\"why-" + id + "\" name=\"reason\" maxlength=\"500\" required><br>" +
               "<button type=\"submit\" name=\"decision\" value=\"upheld\" class=\"uphold\">" +
               EscapeHtml(words.uphold) + "</button> <button type=\"submit\" name=\"decision\" value=\"rejected\"" +
               " class=\"reject danger\">" + EscapeHtml(words.reject) + "</button></form>";

@@ -30,8 +30,10 @@ struct AppealSectionState {
   std::string done;                 // "filed", "changed", "withdrawn" or ""
 };
 
-// Already HTML, placed in the report page below its note.
+// Already HTML, placed at the end of the report page; and the link to it
+// from the page's top while appeals are taken ("" otherwise).
 std::string AppealSection(const AppealSectionState& state, PageLanguage language);
+std::string AppealLead(const AppealSectionState& state, PageLanguage language);
 
 // An appeal refused: why, what to do, and the way back to the report.
 std::string AppealRefusedPage(std::string_view title, std::string_view message, std::string_view reportPath,

@@ -5,6 +5,7 @@ namespace {
 
 const AppealTexts kEnglish{
     .title = "Appeals",
+    .toAppeals = "Appeal a QSO that lost points: Appeals, at the end of this page",
     .intro = "Until {1} UTC you may appeal any QSO below that lost points: say why the committee should count it. "
              "You may change or withdraw an appeal until then; the committee decides after the deadline, and you "
              "see its decision here and by mail.",
@@ -13,8 +14,7 @@ const AppealTexts kEnglish{
     .nothingLost = "None of your QSOs lost points: there is nothing to appeal.",
     .yourLine = "Your line",
     .partnersLine = "{1}'s line",
-    .noPartnerLine = "No log sent holds this QSO.",
-    .verdict = "The check's verdict",
+    .noPartnerLine = "No line of another log matches this QSO.",
     .yourReason = "Why the committee should count this QSO",
     .reasonHint = "One line to a paragraph, at most {1} characters.",
     .appeal = "Appeal this QSO",
@@ -59,7 +59,6 @@ const AppealTexts kEnglish{
     .decisionReason = "Reason for the decision",
     .uphold = "Uphold",
     .reject = "Reject",
-    .decideAgain = "Decide again",
     .decidedBy = "by {1}, {2} UTC",
     .doneDecided = "Done: the decision is in the entry's trail and mailed to the entrant. Run a check to apply it.",
     .needsDecision = "Choose to uphold or reject the appeal and give the decision's reason.",
@@ -70,6 +69,7 @@ const AppealTexts kEnglish{
 
 const AppealTexts kRussian{
     .title = "Апелляции",
+    .toAppeals = "Обжаловать QSO, потерявшее очки: раздел «Апелляции» в конце страницы",
     .intro = "До {1} UTC вы можете обжаловать любое QSO ниже, потерявшее очки: напишите, почему судейской "
              "коллегии следует его засчитать. До этого срока апелляцию можно изменить или отозвать; коллегия "
              "решает после срока, и её решение вы увидите здесь и получите письмом.",
@@ -78,8 +78,7 @@ const AppealTexts kRussian{
     .nothingLost = "Ни одно ваше QSO не потеряло очков: обжаловать нечего.",
     .yourLine = "Ваша строка",
     .partnersLine = "Строка {1}",
-    .noPartnerLine = "Ни в одном присланном отчёте этого QSO нет.",
-    .verdict = "Решение проверки",
+    .noPartnerLine = "Ни одна строка других отчётов не совпадает с этим QSO.",
     .yourReason = "Почему судейской коллегии следует засчитать это QSO",
     .reasonHint = "От строки до абзаца, не больше {1} знаков.",
     .appeal = "Обжаловать QSO",
@@ -128,7 +127,6 @@ const AppealTexts kRussian{
     .decisionReason = "Обоснование решения",
     .uphold = "Удовлетворить",
     .reject = "Отклонить",
-    .decideAgain = "Решить заново",
     .decidedBy = "{1}, {2} UTC",
     .doneDecided = "Готово: решение записано в журнал изменений участника и отправлено ему письмом. Запустите "
                    "проверку, чтобы его применить.",

@@ -10,6 +10,7 @@ namespace velmora {
 struct AppealTexts {
   // The entrant's report.
   const char* title;
+  const char* toAppeals;      // the way down to them from the report's top
   const char* intro;          // {1} the deadline, UTC
   const char* closed;         // {1} the deadline, UTC
   const char* closedFinal;    // the results are final
@@ -17,7 +18,6 @@ struct AppealTexts {
   const char* yourLine;
   const char* partnersLine;   // {1} the partner's call
   const char* noPartnerLine;
-  const char* verdict;
   const char* yourReason;
   const char* reasonHint;     // {1} the most characters
   const char* appeal, *change, *withdraw;
@@ -42,7 +42,7 @@ struct AppealTexts {
   const char* deskLink, *deskTitle, *deskIntro, *noAppeals;
   const char* call, *qso, *lines, *entrantsReason, *state, *decision;
   const char* open, *withdrawn, *upheld, *rejected;
-  const char* decisionReason, *uphold, *reject, *decideAgain;
+  const char* decisionReason, *uphold, *reject;
   const char* decidedBy;      // {1} the member, {2} when, UTC
   const char* doneDecided;
   const char* needsDecision;

@@ -81,8 +81,8 @@ bool IsAppealId(std::string_view id) {
 
 }  // namespace
 
-std::string DeskSite::AppealsOf(const std::string& call, const Publication& publication, std::string_view reportToken,
-                                std::string_view done, PageLanguage language) const {
+void DeskSite::AddAppeals(const std::string& call, const Publication& publication, std::string_view reportToken,
+                          std::string_view done, PageLanguage language, PublishedState& page) const {
   AppealSectionState state;
   if (const std::optional<std::string> json = runs_.File(publication.runId, kFlaggedQsosFile)) {
     state.flagged = FlaggedQsosIn(*json, call, language);
@@ -94,7 +94,8 @@ std::string DeskSite::AppealsOf(const std::string& call, const Publication& publ
   state.action = "/report/" + std::string(reportToken) + "/appeal";
   state.formToken = AppealFormToken(reportToken);
   state.done = std::string(done);
-  return AppealSection(state, language);
+  page.extra = AppealSection(state, language);
+  page.lead = AppealLead(state, language);
 }
 
 Answer DeskSite::Appeal(std::string_view token, const AppealForm& form, const std::string& clientAddress,

@@ -208,7 +208,8 @@ std::string RunsPage(const std::vector<CheckRun>& runs, const CheckProgress& pro
             NumberCell(run.logs) + "<td class=\"wrap\">" + EscapeHtml(RunOptionsWords(run.options, language)) +
             "</td><td class=\"wrap\"><a class=\"results\" href=\"" + base + "index.html" + LanguageQuery(language) +
             "\">" + EscapeHtml(words.results) + "</a> · <a href=\"" + base + "results.csv\">CSV</a> · <a href=\"" + base +
-            "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a></td><td class=\"wrap\">";
+            "not-checked.txt\">" + EscapeHtml(words.notCheckedList) + "</a> · <a class=\"certificates-zip\" href=\"" +
+            base + "certificates.zip\">" + EscapeHtml(words.certificatesZip) + "</a></td><td class=\"wrap\">";
     // The published run may be published again: final after its appeals.
     if (run.published && published) {
       rows += "<strong>" + EscapeHtml(words.published) + ": " + EscapeHtml(PublicationWords(*published, language)) +

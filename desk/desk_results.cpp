@@ -1,11 +1,14 @@
 // The published results as the desk serves them: the public pages, each
 // entrant's private report and its mail at publish, and the certificates.
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "certificate/certificate.h"
 #include "certificate/certificate_facts.h"
+#include "certificate/certificate_zip.h"
+#include "codec/token.h"
 #include "codec/mail_address.h"
 #include "desk/desk_answers.h"
 #include "desk/desk_site.h"
@@ -122,8 +125,37 @@ Answer DeskSite::EntrantReport(const std::string& call, const std::string& self,
   PublishedState state = StateOf(*publication);
   state.self = self;
   state.note = RobotTextsOf(language).yourReport;
-  if (!reportToken.empty()) state.extra = AppealsOf(call, *publication, reportToken, done, language);
+  if (!reportToken.empty()) AddAppeals(call, *publication, reportToken, done, language, state);
   return {200, kHtml, PublishedPage(*bytes, name, language, state), "", {}};
+}
+
+Answer DeskSite::CertificatesZip(const DeskRequest& request, std::string_view runId, PageLanguage language) const {
+  if (!SessionOf(request)) return NotSignedIn(language);
+  const std::optional<std::string> json = runs_.File(std::string(runId), kCertificateFactsFile);
+  if (!json) return site_.NotFound(Reply::kPage, language);
+  std::vector<NamedCertificateFacts> all = AllCertificateFacts(*json);
+  std::map<std::string, PageLanguage> languages;
+  for (const StoredEntry& entry : entries_.Latest()) {
+    languages.emplace(entry.call, PageLanguageOf(entry.language).value_or(PageLanguage::kEnglish));
+  }
+  for (NamedCertificateFacts& named : all) {
+    const auto found = languages.find(named.facts.call);
+    named.facts.language = found == languages.end() ? PageLanguage::kEnglish : found->second;
+  }
+  const CertificateLook look = runs_.Look();
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("velmora-certificates-" + RandomToken().substr(0, 16) + ".zip");
+  std::string error;
+  if (!WriteCertificatesZip(all, CertificateSettings{look.title, look.signers, look.logoPng}, path.string(), &error)) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return site_.ServerError(Reply::kPage, language);
+  }
+  Answer answer{200, "application/zip", "", "", {}};
+  answer.bodyFile = path.string();
+  answer.headers.emplace_back("Content-Disposition",
+                              "attachment; filename=\"certificates-" + SafeFileName(runId) + ".zip\"");
+  return answer;
 }
 
 Answer DeskSite::Certificate(std::string_view file, PageLanguage language) const {

@@ -16,6 +16,7 @@
 
 #include "desk/desk_checker.h"
 #include "desk/attempt_limiter.h"
+#include "site/robot_pages.h"
 #include "site/robot_site.h"
 #include "store/appeal_store.h"
 #include "store/entry_store.h"
@@ -167,6 +168,10 @@ class DeskSite {
   // the preliminary results take appeals; then back to the report.
   Answer Appeal(std::string_view token, const AppealForm& form, const std::string& clientAddress,
                 PageLanguage language) const;
+  // Every certificate of run `runId` in one zip, each in the language of
+  // the entrant's latest upload, for the committee: a file sent as it is
+  // read, never held whole.
+  Answer CertificatesZip(const DeskRequest& request, std::string_view runId, PageLanguage language) const;
   // An entrant's certificate as a PDF download, in `language`, once the
   // results are final: `file` is "FILEBASE.pdf" of the entrant's pages.
   Answer Certificate(std::string_view file, PageLanguage language) const;
@@ -179,9 +184,9 @@ class DeskSite {
   // taken, and what became of each.
   Answer EntrantReport(const std::string& call, const std::string& self, PageLanguage language,
                        std::string_view reportToken = "", std::string_view done = "") const;
-  // The appeals section of `call`'s report at `reportToken`.
-  std::string AppealsOf(const std::string& call, const Publication& publication, std::string_view reportToken,
-                        std::string_view done, PageLanguage language) const;
+  // The appeals section of `call`'s report at `reportToken`, and the way to it, added to `page`.
+  void AddAppeals(const std::string& call, const Publication& publication, std::string_view reportToken,
+                  std::string_view done, PageLanguage language, PublishedState& page) const;
   // The mail that tells the entrant the committee's decision on `appeal`.
   void QueueDecisionMail(const velmora::Appeal& appeal) const;
   // One mail to each entrant of `publication` with an address, through the

@@ -65,6 +65,7 @@ struct DeskTexts {
   const char* runOptions;
   const char* openEnd;          // a period's side left open
   const char* notCheckedList;   // the link to the logs a run left out
+  const char* certificatesZip;  // the link to a run's certificates in one zip
   // The members and the trail of sign-ins.
   const char* members, *membersTitle, *membersIntro, *signIns;
   const char* eventAdded, *eventRemoved, *eventPasswordSet, *eventSignedIn, *eventRefused, *eventSignedOut;

@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <unordered_set>
 #include <utility>
@@ -46,9 +48,23 @@ struct HttpRequest {
 };
 
 // What goes back: the site's answer, and whether to compress it.
+// A file answered as the body: removed once its answer is done with,
+// sent or not (the connection gone, the server stopped first).
+struct FileToRemove {
+  std::string path;
+  explicit FileToRemove(std::string file) : path(std::move(file)) {}
+  FileToRemove(const FileToRemove&) = delete;
+  FileToRemove& operator=(const FileToRemove&) = delete;
+  ~FileToRemove() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
 struct HttpAnswer {
   Answer answer;
   bool gzip = false;
+  std::shared_ptr<FileToRemove> file = {};  // answer.bodyFile's
 };
 
 // A route's call: the request, the address's parts, the form and the page's language.
@@ -372,27 +388,68 @@ class Connection : public std::enable_shared_from_this<Connection> {
     request_.body.clear();
     close = close || !keepAlive_ || server_.stopping;
     const Answer& site = answer.answer;
+    std::uint64_t fileBytes = 0;
+    if (answer.file) {
+      http::file_body::value_type body;
+      beast::error_code failed;
+      body.open(answer.file->path.c_str(), beast::file_mode::scan, failed);
+      if (failed) return Write({server_.site.ServerError(Reply::kPage, PageLanguage::kEnglish), false, {}}, close);
+      fileBytes = body.size();
+      if (!head_) return WriteFile(std::move(answer), std::move(body), close);
+    }
     response_ = {};
-    response_.version(11);
-    response_.result(static_cast<unsigned>(site.status));
-    // Pages name their own policy; these hold for every answer, CSV and JSON included.
-    response_.set("X-Content-Type-Options", "nosniff");
-    response_.set("X-Frame-Options", "DENY");
-    response_.set("Referrer-Policy", "no-referrer");
-    response_.set(http::field::cache_control, "no-store");
-    response_.set(http::field::content_type, site.contentType);
-    if (!site.allow.empty()) response_.set(http::field::allow, site.allow);
-    for (const auto& [name, value] : site.headers) response_.insert(name, value);
-    if (IsCompressible(site.contentType)) response_.set(http::field::vary, "Accept-Encoding");
-    if (answer.gzip) response_.set(http::field::content_encoding, "gzip");
-    response_.keep_alive(!close);
-    const std::size_t bytes = site.body.size();
+    Head(response_, answer, close);
+    const std::size_t bytes = answer.file ? static_cast<std::size_t>(fileBytes) : site.body.size();
     response_.content_length(bytes);
     if (!head_) response_.body() = std::move(answer.answer.body);
     if (server_.limits.accessLog) server_.limits.accessLog(server_.AccessLine(request_, site.status, bytes, started_));
     state_ = State::kWriting;
     Within(std::chrono::seconds(server_.limits.writeTimeoutSeconds));
     http::async_write(socket_, response_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      if (close) return self->Linger();
+      self->first_ = false;
+      self->ReadHeader();
+    });
+  }
+
+  // The status and headers of every answer.
+  template <typename Body>
+  void Head(http::response<Body>& response, const HttpAnswer& answer, bool close) {
+    const Answer& site = answer.answer;
+    response.version(11);
+    response.result(static_cast<unsigned>(site.status));
+    // Pages name their own policy; these hold for every answer, CSV and JSON included.
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("X-Frame-Options", "DENY");
+    response.set("Referrer-Policy", "no-referrer");
+    response.set(http::field::cache_control, "no-store");
+    response.set(http::field::content_type, site.contentType);
+    if (!site.allow.empty()) response.set(http::field::allow, site.allow);
+    for (const auto& [name, value] : site.headers) response.insert(name, value);
+    if (IsCompressible(site.contentType)) response.set(http::field::vary, "Accept-Encoding");
+    if (answer.gzip) response.set(http::field::content_encoding, "gzip");
+    response.keep_alive(!close);
+  }
+
+  // A file as the body, read as it is sent: the write may take as long as
+  // the file at 64 KB/s, beyond the usual bound.
+  void WriteFile(HttpAnswer answer, http::file_body::value_type body, bool close) {
+    fileResponse_ = {};
+    Head(fileResponse_, answer, close);
+    const std::uint64_t bytes = body.size();
+    fileResponse_.content_length(bytes);
+    fileResponse_.body() = std::move(body);
+    sentFile_ = std::move(answer.file);
+    if (server_.limits.accessLog) {
+      server_.limits.accessLog(
+          server_.AccessLine(request_, answer.answer.status, static_cast<std::size_t>(bytes), started_));
+    }
+    state_ = State::kWriting;
+    Within(std::chrono::seconds(server_.limits.writeTimeoutSeconds + static_cast<long long>(bytes / (64 * 1024))));
+    http::async_write(socket_, fileResponse_, [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+      self->fileResponse_ = {};
+      self->sentFile_.reset();
       if (ec) return self->Close();
       if (close) return self->Linger();
       self->first_ = false;
@@ -434,6 +491,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   beast::flat_buffer buffer_{64 * 1024};
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> response_;
+  http::response<http::file_body> fileResponse_;
+  std::shared_ptr<FileToRemove> sentFile_;
   HttpRequest request_;
   std::string peer_;
   State state_ = State::kReadingHeader;
@@ -518,6 +577,10 @@ HttpAnswer ServerState::Respond(const HttpRequest& request) const {
   } catch (const std::exception&) {
     answer.answer = site.ServerError(reply, LanguageOf(request, nullptr));
   }
+  if (!answer.answer.bodyFile.empty()) {
+    answer.file = std::make_shared<FileToRemove>(std::move(answer.answer.bodyFile));
+    return answer;
+  }
   if (answer.answer.body.size() >= kSmallestCompressed && IsCompressible(answer.answer.contentType) &&
       AcceptsGzip(request.acceptEncoding)) {
     answer.answer.body = Gzipped(answer.answer.body);
@@ -601,6 +664,9 @@ void ServerState::DeskRoutes() {
     const DeskPublishForm form{call.form.Value("csrf"), call.form.Value("kind"), call.form.Value("appeals-until"),
                                call.form.Value("reports") == "public"};
     return desk->Publish(DeskRequestOf(call.request), call.Part(1), form, call.language);
+  });
+  Add("GET", "/desk/runs/([^/]+)/certificates.zip", [this](const RouteCall& call) {
+    return desk->CertificatesZip(DeskRequestOf(call.request), call.Part(1), call.language);
   });
   Add("GET", "/desk/runs/([^/]+)/([^/]+)", [this](const RouteCall& call) {
     return desk->RunFile(DeskRequestOf(call.request), call.Part(1), call.Part(2), call.language);

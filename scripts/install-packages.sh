@@ -9,6 +9,7 @@ set -euo pipefail
 # hamradio-files: the country file cty.dat and the super-check list MASTER.SCP.
 # chromium, chromium-driver, python3-selenium: the web pages opened headless.
 # gcovr: the coverage figures of scripts/coverage.sh.
+# libminizip-dev: the desk's zip of every certificate, written one entry at a time.
 # The submission robot: cpp-httplib, SOCI (whose headers need Boost's and
 # SQLite's), libpq, and PostgreSQL itself for the tests on that engine;
 # libsodium for the committee's passwords.
@@ -21,7 +22,7 @@ packages=(cmake ninja-build g++ googletest libbenchmark-dev clang libclang-rt-14
           libcpp-httplib-dev libsoci-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev libsodium-dev postgresql
           nginx openssl systemd
           libcurl4-openssl-dev python3-aiosmtpd
-          libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
+          libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils libminizip-dev
           g++-mingw-w64-i686 g++-mingw-w64-x86-64
           wine wine64 wine32:i386 xvfb xauth imagemagick
           chromium chromium-driver python3-selenium "$@")

@@ -424,6 +424,7 @@ std::string PublishedPage(std::string_view bytes, std::string_view name, PageLan
   std::string note = "<p id=\"publication\" class=\"" + std::string(state.preliminary ? "preliminary" : "final") +
                      "\"><strong>" + EscapeHtml(kind) + "</strong></p>\n";
   if (!state.note.empty()) note += "<p id=\"private-note\">" + EscapeHtml(state.note) + "</p>\n";
+  note += state.lead;
   if (state.certificates && !state.self.empty() && name.ends_with(".html")) {
     note += "<p><a id=\"certificate-link\" href=\"" + CertificatePath(name.substr(0, name.size() - 5)) + query + "\">" +
             EscapeHtml(words.certificate) + "</a></p>\n";

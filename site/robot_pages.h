@@ -88,8 +88,9 @@ struct PublishedState {
   // With the final results: the results table links each entrant's
   // certificate, and an entrant's page its own.
   bool certificates = false;
-  // HTML placed at the end of the page: an entrant's appeals.
-  std::string extra;
+  // HTML placed at the end of the page (an entrant's appeals), and below
+  // the note (the way down to them).
+  std::string extra, lead;
 };
 
 // The address of the certificate of the entrant whose pages are `fileBase`.html.

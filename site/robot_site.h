@@ -48,6 +48,8 @@ struct Answer {
   std::string body;
   std::string allow;  // for 405: the methods the address takes
   std::vector<std::pair<std::string, std::string>> headers;  // more: Set-Cookie, Location, ...
+  // A file sent as the body instead (too large to hold): removed once sent or not.
+  std::string bodyFile = {};
 };
 
 enum class SubmitAction { kStore, kCheckOnly };

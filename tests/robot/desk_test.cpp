@@ -726,7 +726,7 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
   const httplib::Result published = client_->Get("/results/index.html");
   ASSERT_TRUE(published);
   EXPECT_EQ(published->status, 200);
-  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish, {true, "2012-03-24 12:00", "", "", false, ""}));
+  EXPECT_EQ(published->body, PublishedPage(page, "index.html", PageLanguage::kEnglish, {true, "2012-03-24 12:00", "", "", false, "", ""}));
   EXPECT_TRUE(Has(published->body, "Preliminary results: the committee takes appeals until 2012-03-24 12:00 UTC."));
   EXPECT_TRUE(Has(client_->Get("/results/index.html?lang=ru")->body, "апелляции до 2012-03-24 12:00 UTC"));
   // Each entrant's own pages are private unless the committee chose otherwise.

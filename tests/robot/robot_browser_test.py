@@ -29,6 +29,7 @@ import re
 import subprocess
 import sys
 import urllib.request
+import zipfile
 import time
 import unittest
 
@@ -1197,6 +1198,19 @@ class CommitteeDesk(unittest.TestCase):
         Select(self.browser.find_element(By.ID, "kind-0")).select_by_value("final")
         self.follow(self.browser.find_element(By.CSS_SELECTOR, "button.publish"))
         self.assertTrue(self.text("published").endswith(": final"), self.text("published"))
+        # Every certificate of the check in one zip, for the committee.
+        self.browser.find_element(By.CSS_SELECTOR, "#runs tr.published a.certificates-zip").click()
+        deadline = time.monotonic() + 120
+        zips = []
+        while not zips and time.monotonic() < deadline:
+            time.sleep(0.2)
+            zips = [path for path in self.downloads.glob("certificates-*.zip")]
+        self.assertEqual(len(zips), 1, f"no zip: {list(self.downloads.iterdir())}")
+        with zipfile.ZipFile(zips[0]) as archive:
+            names = archive.namelist()
+            self.assertGreaterEqual(len(names), 20, names)
+            self.assertTrue(all(name.endswith("-certificate.pdf") for name in names), names)
+            self.assertTrue(archive.read(names[0]).startswith(b"%PDF"))
         self.follow(self.browser.find_element(By.ID, "sign-out"))
         self.open("/results", "ru")
         self.assertEqual(self.text("publication"), "Окончательные результаты.")
