@@ -541,7 +541,10 @@ Answer ServerState::Refusal(int status, const HttpRequest& request) const {
   const PageLanguage language = LanguageOf(request, nullptr);
   switch (status) {
     case 411: return site.LengthRequired(reply, language);
-    case 413: return site.TooLarge(reply, language);
+    case 413:
+      // Only the uploads carry a file; any other form is text typed in a page.
+      if (BodyLimitOf(request.path) == kFormOverhead) return site.FormTooLarge(kFormOverhead, reply, language);
+      return site.TooLarge(reply, language);
     default: return site.RequestRefused(status, reply, language);
   }
 }

@@ -233,6 +233,12 @@ Answer RobotSite::TooLarge(Reply reply, PageLanguage language) const {
                  language);
 }
 
+Answer RobotSite::FormTooLarge(std::size_t limit, Reply reply, PageLanguage language) const {
+  const RobotTexts& words = RobotTextsOf(language);
+  return Message(413, words.formTooLargeTitle, FillIn(words.formTooLarge, {SizeWords(limit, language)}), reply,
+                 language);
+}
+
 Answer RobotSite::LengthRequired(Reply reply, PageLanguage language) const {
   const RobotTexts& words = RobotTextsOf(language);
   return Message(411, words.badRequestTitle, words.lengthRequired, reply, language);

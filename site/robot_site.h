@@ -81,6 +81,8 @@ class RobotSite {
   Answer NotFound(Reply reply, PageLanguage language) const;
   Answer WrongMethod(std::string_view method, std::string allow, Reply reply, PageLanguage language) const;
   Answer TooLarge(Reply reply, PageLanguage language) const;
+  // A form that carries no file (an appeal, a desk form) over its `limit` of bytes.
+  Answer FormTooLarge(std::size_t limit, Reply reply, PageLanguage language) const;
   Answer LengthRequired(Reply reply, PageLanguage language) const;
   Answer BadRequest(std::string_view why, Reply reply, PageLanguage language) const;
   // A request refused before it was read whole: 400, 408, 417, 431 or 503.

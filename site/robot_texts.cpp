@@ -97,6 +97,9 @@ constexpr RobotTexts kEnglish = {
     .tooLargeTitle = "The log is too large",
     .tooLarge = "The upload is over the limit of {1}. Logs are seldom over 2 MB: check that you chose the "
                 "log file. Nothing was stored.",
+    .formTooLargeTitle = "The form is too large",
+    .formTooLarge = "The form sent is over the limit of {1}: go back, shorten what you typed and send it again. "
+                    "Nothing was changed.",
     .badRequestTitle = "Bad request",
     .lengthRequired = "Send the upload with its length (a Content-Length header): a body of unknown length is "
                       "not taken. Nothing was stored.",
@@ -262,6 +265,9 @@ constexpr RobotTexts kRussian = {
     .tooLargeTitle = "Отчёт слишком велик",
     .tooLarge = "Размер загрузки превышает предел в {1}. Отчёты редко бывают больше 2 МБ: проверьте, тот ли "
                 "файл выбран. Ничего не сохранено.",
+    .formTooLargeTitle = "Форма слишком велика",
+    .formTooLarge = "Отправленная форма превышает предел в {1}: вернитесь, сократите набранный текст и отправьте "
+                    "снова. Ничего не изменено.",
     .badRequestTitle = "Неверный запрос",
     .lengthRequired = "Пришлите загрузку с указанием длины (заголовок Content-Length): тело неизвестной длины "
                       "не принимается. Ничего не сохранено.",

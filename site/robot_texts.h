@@ -80,6 +80,7 @@ struct RobotTexts {
   const char* notFoundTitle, *notFound;
   const char* wrongMethodTitle, *wrongMethod;  // {1} the method
   const char* tooLargeTitle, *tooLarge;        // {1} the limit in bytes
+  const char* formTooLargeTitle, *formTooLarge;  // a form without a file: {1} its limit
   const char* badRequestTitle;
   const char* lengthRequired;
   const char* notMultipart, *unknownAction, *formUnreadable, *unreadable;  // 400

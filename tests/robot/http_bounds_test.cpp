@@ -287,7 +287,10 @@ TEST_F(HttpBoundsTest, ABodyOverTheLimitIsRefusedBeforeAByteOfItIsRead) {
   RawClient signIn(port_);
   signIn.Send("POST /desk/sign-in HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
               "Content-Length: " + std::to_string(kFormOverhead + 1) + "\r\n\r\n");
-  EXPECT_EQ(Status(signIn.Answer(3s)), "HTTP/1.1 413 Payload Too Large");
+  const std::string refused = signIn.Answer(3s);
+  EXPECT_EQ(Status(refused), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_TRUE(Has(refused, "The form sent is over the limit of 64 kB")) << "a typed form is told of its own limit";
+  EXPECT_FALSE(Has(refused, "Logs are seldom")) << refused;
   EXPECT_EQ(Stored(), 0u);
 }
 

@@ -153,6 +153,34 @@ TEST(ReceiptMessageTest, AResultsMailTellsPlacesScoresVerdictsAndLinksInTheEntra
   }
 }
 
+TEST(ReceiptMessageTest, ADecisionMailTellsTheQsoTheDecisionItsReasonAndTheReport) {
+  const std::string facts =
+      R"({"mailId": "ABCD-EFGH-JKMN-PQRS-D0123abcd20120325100000", "call": "UA3XYZ",)"
+      R"( "qso": "RA3ABC 3520 CW 2012-03-05 0812", "upheld": true, "reason": "RA3ABC's log confirms it",)"
+      R"( "report": "/report/0123abcd"})";
+  const ReceiptMailParts english{"robot@velmora.example", "ua3xyz@example.org", PageLanguage::kEnglish,
+                                 DateTime::FromCivil(2012, 3, 25, 10, 0, 0), "https://robot.example/"};
+  const std::string message = DecisionMessage(facts, english).value_or("");
+  EXPECT_TRUE(Has(message, "Subject: VELMORA: the committee's decision on an appeal of UA3XYZ\r\n"));
+  std::string body = BodyOf(message);
+  std::erase(body, '\r');
+  for (const char* line : {"The committee has decided your appeal of the QSO RA3ABC 3520 CW 2012-03-05 0812.\n",
+                           "Upheld: RA3ABC's log confirms it.", "https://robot.example/report/0123abcd?lang=en\n"}) {
+    EXPECT_TRUE(Has(body, line)) << line << " in\n" << body;
+  }
+  ReceiptMailParts russian = english;
+  russian.language = PageLanguage::kRussian;
+  std::string rejected = facts;
+  rejected.replace(rejected.find("true"), 4, "false");
+  std::string russianBody = BodyOf(DecisionMessage(rejected, russian).value_or(""));
+  std::erase(russianBody, '\r');
+  EXPECT_TRUE(Has(russianBody, "Апелляция отклонена: RA3ABC's log confirms it.")) << russianBody;
+  EXPECT_TRUE(Has(russianBody, "https://robot.example/report/0123abcd?lang=ru\n"));
+  for (const char* damaged : {"", "[]", R"({"call": "UA3XYZ", "upheld": "yes"})"}) {
+    EXPECT_EQ(DecisionMessage(damaged, english), std::nullopt) << damaged;
+  }
+}
+
 TEST(ReceiptMessageTest, HeaderTextAndDates) {
   EXPECT_EQ(HeaderText("VELMORA: receipt"), "VELMORA: receipt");
   // A long Russian subject: several encoded words, none cutting a letter.
