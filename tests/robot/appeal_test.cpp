@@ -181,19 +181,10 @@ class AppealFlowTest : public DeskServerTest {
 TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
   const testing::SimulatedContest contest =
       testing::SimulateContest({.stations = 10, .qsos = 600, .seed = 34, .rates = {}});
-  std::map<std::string, StoredEntry> receipts;
-  for (std::size_t at = 0; at < contest.logs.size(); ++at) {
-    Submission submission;
-    submission.file = contest.logs[at].text;
-    submission.fileName = contest.logs[at].file;
-    submission.category = "A-CW";
-    SubmissionCheck check = site_->Check(submission);
-    if (!check.Accepted()) continue;
-    check.entry.facts.email = "op" + std::to_string(at) + "@example.org";
-    check.entry.facts.language = at % 2 ? "ru" : "en";
-    const StoredEntry stored = store_->Store(check.entry, "2012-03-10 08:30:00");
-    receipts.emplace(stored.call, stored);
-  }
+  const std::map<std::string, StoredEntry> receipts = StoreContest(contest, [](std::size_t at, NewEntry& entry) {
+    entry.facts.email = "op" + std::to_string(at) + "@example.org";
+    entry.facts.language = at % 2 ? "ru" : "en";
+  });
   ASSERT_GE(receipts.size(), 6u);
   StartBehindTrustedProxy();  // the limit counts the addresses nginx names
   const auto [session, csrf] = Session();

@@ -89,19 +89,11 @@ TEST_P(CertificatesZipTest, EveryCertificateOfARunInOneZipForMembersOnly) {
   const testing::SimulatedContest contest =
       testing::SimulateContest({.stations = 6, .qsos = 300, .seed = 8, .rates = {}});
   std::string russian;
-  for (std::size_t at = 0; at < contest.logs.size(); ++at) {
-    Submission submission;
-    submission.file = contest.logs[at].text;
-    submission.fileName = contest.logs[at].file;
-    submission.category = "A-CW";
-    SubmissionCheck check = site_->Check(submission);
-    if (!check.Accepted()) continue;
-    if (russian.empty()) {
-      check.entry.facts.language = "ru";
-      russian = check.entry.facts.call;
-    }
-    store_->Store(check.entry, "2012-03-10 08:30:00");
-  }
+  StoreContest(contest, [&russian](std::size_t, NewEntry& entry) {
+    if (!russian.empty()) return;
+    entry.facts.language = "ru";
+    russian = entry.facts.call;
+  });
   ASSERT_FALSE(russian.empty());
   checker_->Run("run-zip", "ivan");
   const std::vector<NamedCertificateFacts> facts =

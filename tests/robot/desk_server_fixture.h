@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "desk/password.h"
 #include "http/robot_server.h"
 #include "simulation/installed_countries.h"
+#include "simulation/simulated_contest.h"
 #include "site/robot_site.h"
 #include "store/appeal_store.h"
 #include "store/mail_store.h"
@@ -82,6 +85,27 @@ class DeskServerTest : public ::testing::TestWithParam<DatabaseEngine> {
   }
 
   void TearDown() override { StopServer(); }
+
+  // A simulated contest stored as its entrants uploaded it (category
+  // A-CW), each accepted entry given to `each` first with the log's index
+  // (to give it an address or a language); the stored versions by call.
+  std::map<std::string, StoredEntry> StoreContest(
+      const testing::SimulatedContest& contest,
+      const std::function<void(std::size_t, NewEntry&)>& each = [](std::size_t, NewEntry&) {}) {
+    std::map<std::string, StoredEntry> stored;
+    for (std::size_t at = 0; at < contest.logs.size(); ++at) {
+      Submission submission;
+      submission.file = contest.logs[at].text;
+      submission.fileName = contest.logs[at].file;
+      submission.category = "A-CW";
+      SubmissionCheck check = site_->Check(submission);
+      if (!check.Accepted()) continue;
+      each(at, check.entry);
+      const StoredEntry entry = store_->Store(check.entry, "2012-03-10 08:30:00");
+      stored.emplace(entry.call, entry);
+    }
+    return stored;
+  }
 
   // What a test changes of the robot's settings before it starts.
   virtual void AdjustSettings(RobotSettings& /*settings*/) {}

@@ -905,20 +905,12 @@ TEST_P(DeskServerTest, ACheckFromTheDeskIsPublishedAndStaysAsPublished) {
 TEST_P(DeskServerTest, APublishMailsEachEntrantWithAnAddressOncePerPublishInTheirLanguage) {
   const testing::SimulatedContest contest = testing::SimulateContest({.stations = 8, .qsos = 400, .seed = 7, .rates = {}});
   std::map<std::string, std::string> languageOf;  // of each call that gave an address
-  for (std::size_t at = 0; at < contest.logs.size(); ++at) {
-    Submission submission;
-    submission.file = contest.logs[at].text;
-    submission.fileName = contest.logs[at].file;
-    submission.category = "A-CW";
-    SubmissionCheck check = site_->Check(submission);
-    if (!check.Accepted()) continue;
-    if (at % 3 != 0) {  // every third gave no address
-      check.entry.facts.email = "op" + std::to_string(at) + "@example.org";
-      check.entry.facts.language = at % 2 ? "ru" : "en";
-      languageOf[check.entry.facts.call] = check.entry.facts.language;
-    }
-    store_->Store(check.entry, "2012-03-10 08:30:00");
-  }
+  StoreContest(contest, [&languageOf](std::size_t at, NewEntry& entry) {
+    if (at % 3 == 0) return;  // every third gave no address
+    entry.facts.email = "op" + std::to_string(at) + "@example.org";
+    entry.facts.language = at % 2 ? "ru" : "en";
+    languageOf[entry.facts.call] = entry.facts.language;
+  });
   ASSERT_GE(languageOf.size(), 4u);
   const CheckRun run = checker_->Run("run-mail", "ivan");
 
