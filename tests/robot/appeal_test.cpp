@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -370,13 +371,18 @@ TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
   // The next check applies the decisions: the upheld QSO counts, on both sides; the rejected one does not.
   checker_->Run("run-2", "ivan");
   EXPECT_GT(CheckedScore(*runs_, "run-2", call), CheckedScore(*runs_, "run-1", call));
-  bool upheldCounts = true, rejectedStillLost = false;
+  std::optional<FlaggedQso> upheldNow, rejectedNow;
   for (const FlaggedQso& qso : Flagged(*runs_, "run-2", call)) {
-    if (FlaggedQsoKey(qso.qso) == key) upheldCounts = !qso.lostPoints;
-    if (FlaggedQsoKey(qso.qso) == FlaggedQsoKey(other.qso)) rejectedStillLost = qso.lostPoints;
+    if (FlaggedQsoKey(qso.qso) == key) upheldNow = qso;
+    if (FlaggedQsoKey(qso.qso) == FlaggedQsoKey(other.qso)) rejectedNow = qso;
   }
-  EXPECT_TRUE(upheldCounts);
-  EXPECT_TRUE(rejectedStillLost);
+  // Both still listed, with the committee's word beside the verdict.
+  ASSERT_TRUE(upheldNow && rejectedNow);
+  EXPECT_FALSE(upheldNow->lostPoints);
+  EXPECT_EQ(upheldNow->outcome, "confirmed");
+  EXPECT_TRUE(Has(upheldNow->why, "the partner's log confirms it")) << upheldNow->why;
+  EXPECT_TRUE(rejectedNow->lostPoints);
+  EXPECT_TRUE(Has(rejectedNow->why, "no such QSO in the partner's log")) << rejectedNow->why;
   ASSERT_FALSE(partner.empty()) << "the seed gives a QSO both sides lost";
   EXPECT_GT(CheckedScore(*runs_, "run-2", partner), CheckedScore(*runs_, "run-1", partner))
       << "the partner's side of the upheld QSO did not follow";
