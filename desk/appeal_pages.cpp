@@ -58,7 +58,8 @@ std::string QsoFacts(const FlaggedQso& qso, PageLanguage language) {
   std::string html = "<p><strong>" + EscapeHtml(qso.outcome) + "</strong>: " + EscapeHtml(qso.why) + "</p>\n";
   html += "<p>" + EscapeHtml(words.yourLine) + ":<br><code class=\"line\" translate=\"no\">" + EscapeHtml(qso.line) + "</code></p>\n";
   if (qso.partnerCall.empty()) return html + "<p>" + EscapeHtml(words.noPartnerLine) + "</p>\n";
-  return html + "<p>" + EscapeHtml(FillIn(words.partnersLine, {qso.partnerCall})) + ":<br><code class=\"line\" translate=\"no\">" +
+  const char* whose = qso.partnerNearest ? words.partnersNearest : words.partnersLine;
+  return html + "<p>" + EscapeHtml(FillIn(whose, {qso.partnerCall})) + ":<br><code class=\"line\" translate=\"no\">" +
          EscapeHtml(qso.partnerLine) + "</code></p>\n";
 }
 

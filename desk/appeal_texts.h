@@ -17,6 +17,7 @@ struct AppealTexts {
   const char* nothingLost;
   const char* yourLine;
   const char* partnersLine;   // {1} the partner's call
+  const char* partnersNearest;  // {1} the partner's call: no line matched
   const char* noPartnerLine;
   const char* yourReason;
   const char* reasonHint;     // {1} the most characters

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
+#include <unordered_map>
+
 #include "contest/contest_modes.h"
 #include "contest/text_encoding.h"
 #include "reports/check_output.h"
@@ -50,7 +54,34 @@ CommitteeDecision QsoNamed(const std::string& call, const LogQso& qso) {
   return named;
 }
 
+namespace {
+
+// The QSO of `log` nearest in time to `qso`, on its band where the log has
+// any there: what the committee compares a QSO with that no line matched.
+std::optional<std::size_t> NearestQso(const LogFile& log, const LogQso& qso) {
+  if (!qso.time.Civil()) return std::nullopt;
+  std::optional<std::size_t> nearest;
+  bool sameBand = false;
+  double gap = 0.0;
+  for (std::size_t at = 0; at < log.qsos.size(); ++at) {
+    const LogQso& other = log.qsos[at];
+    if (!other.time.Civil()) continue;
+    const bool onBand = other.band == qso.band;
+    const double apart = std::abs(other.time.days - qso.time.days);
+    if (nearest && (sameBand && !onBand)) continue;
+    if (nearest && sameBand == onBand && apart >= gap) continue;
+    nearest = at;
+    sameBand = onBand;
+    gap = apart;
+  }
+  return nearest;
+}
+
+}  // namespace
+
 std::string FlaggedQsosJson(const CheckResult& result) {
+  std::unordered_map<std::string_view, std::size_t> logOfCall;
+  for (std::size_t at = 0; at < result.logs.size(); ++at) logOfCall.emplace(result.logs[at].call, at);
   Json entrants = Json::object();
   for (std::size_t index = 0; index < result.logs.size(); ++index) {
     const CheckedLog& log = result.logs[index];
@@ -76,6 +107,15 @@ std::string FlaggedQsosJson(const CheckResult& result) {
         qso["partnerLine"] = InBoth([&](PageLanguage language) {
           return QsoLine(result, partner, static_cast<std::size_t>(judged.partnerQso), language);
         });
+      } else if (const auto other = logOfCall.find(named.partner); other != logOfCall.end()) {
+        const LogQso& mine = result.entries[index].log.qsos[q];
+        if (const std::optional<std::size_t> nearest = NearestQso(result.entries[other->second].log, mine)) {
+          qso["partnerCall"] = result.logs[other->second].call;
+          qso["partnerNearest"] = true;
+          qso["partnerLine"] = InBoth([&](PageLanguage language) {
+            return QsoLine(result, other->second, *nearest, language);
+          });
+        }
       }
       qsos.push_back(std::move(qso));
     }
@@ -104,6 +144,8 @@ std::vector<FlaggedQso> QsosOf(const Json& list, std::string_view call, PageLang
     one.line = InLanguage(qso, "line", language);
     one.partnerCall = Text(qso, "partnerCall");
     one.partnerLine = InLanguage(qso, "partnerLine", language);
+    const auto nearest = qso.find("partnerNearest");
+    one.partnerNearest = nearest != qso.end() && nearest->is_boolean() && nearest->get<bool>();
     const auto lost = qso.find("lostPoints");
     one.lostPoints = lost != qso.end() && lost->is_boolean() && lost->get<bool>();
     flagged.push_back(std::move(one));

@@ -28,6 +28,9 @@ struct FlaggedQso {
   std::string line;         // the entrant's own line, with where it is in the file
   std::string partnerCall;  // the log holding the other side, or ""
   std::string partnerLine;  // its line, or ""
+  // No line of the partner's log matched: `partnerLine` is its line
+  // nearest in time (on the same band where it has any).
+  bool partnerNearest = false;
   bool lostPoints = false;  // may be appealed: it counts for nothing or costs a penalty
 };
 

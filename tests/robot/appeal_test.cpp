@@ -195,9 +195,12 @@ TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
   // best one where the partner lost the same QSO too.
   std::string call, partner;
   FlaggedQso chosen, other;
+  bool nearestShown = false;
   for (const auto& [each, receipt] : receipts) {
     for (const FlaggedQso& qso : Flagged(*runs_, "run-1", each)) {
-      if (!qso.lostPoints || qso.partnerCall.empty() || qso.qso.time.empty()) continue;
+      // A QSO no line matched is shown beside the partner's line nearest in time.
+      if (qso.partnerNearest) nearestShown = nearestShown || Has(qso.partnerLine, qso.partnerCall);
+      if (!qso.lostPoints || qso.partnerCall.empty() || qso.partnerNearest || qso.qso.time.empty()) continue;
       bool partnerLost = false;
       for (const FlaggedQso& theirs : Flagged(*runs_, "run-1", qso.partnerCall)) {
         partnerLost = partnerLost || (theirs.lostPoints && theirs.qso.partner == each);
@@ -210,6 +213,7 @@ TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
     }
   }
   ASSERT_FALSE(call.empty()) << "the simulated contest has no QSO that lost points";
+  EXPECT_TRUE(nearestShown) << "no QSO that no line matched shows the partner's nearest line";
   for (const FlaggedQso& qso : Flagged(*runs_, "run-1", call)) {
     if (qso.lostPoints && FlaggedQsoKey(qso.qso) != FlaggedQsoKey(chosen.qso)) other = qso;
   }
