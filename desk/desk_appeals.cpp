@@ -226,7 +226,9 @@ void DeskSite::QueueDecisionMail(const velmora::Appeal& appeal) const {
   for (const char c : now) {
     if (c >= '0' && c <= '9') stamp += c;
   }
-  const std::string mailId = latest.receiptCode + "-D" + appeal.appealId.substr(0, 8) + stamp;
+  // Decided twice within a second (a double click), each decision keeps a mail of its own.
+  const std::string mailId = latest.receiptCode + "-D" + appeal.appealId.substr(0, 8) + stamp + "-" +
+                             RandomToken().substr(0, 6);
   Json facts = {{"mailId", mailId},
                 {"call", appeal.qso.call},
                 {"qso", appeal.qso.partner + " " + appeal.qso.band + " " + appeal.qso.mode + " " + appeal.qso.time},

@@ -340,11 +340,14 @@ TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
   EXPECT_EQ(post("/desk/appeals/" + upheldId + "/decide",
                  {{"csrf", csrf}, {"decision", "upheld"}, {"reason", "the partner's log confirms it"}})->status,
             303);
-  EXPECT_EQ(post("/desk/appeals/" + rejectedId + "/decide",
-                 {{"csrf", csrf}, {"decision", "rejected"}, {"reason", "no such QSO in the partner's log"}})->status,
-            303);
+  // Sent twice in the same second (a double click): both decisions kept, each with its mail.
+  for (int click = 0; click < 2; ++click) {
+    EXPECT_EQ(post("/desk/appeals/" + rejectedId + "/decide",
+                   {{"csrf", csrf}, {"decision", "rejected"}, {"reason", "no such QSO in the partner's log"}})->status,
+              303);
+  }
   const std::vector<AuditRecord> trail = rulings_->Trail(call);
-  ASSERT_EQ(trail.size(), 2u);
+  ASSERT_EQ(trail.size(), 3u);
   EXPECT_EQ(trail[0].change, "appeal upheld: " + chosen.qso.partner + " " + chosen.qso.band + " " + chosen.qso.mode +
                                  " " + chosen.qso.time);
   EXPECT_EQ(trail[0].reason, "the partner's log confirms it");
@@ -353,7 +356,7 @@ TEST_P(AppealFlowTest, PreliminaryAppealDecisionCheckAgainFinal) {
   for (const ReceiptMail& mail : mails_->All()) {
     if (mail.kind == "decision") told.push_back(mail);
   }
-  ASSERT_EQ(told.size(), 2u);
+  ASSERT_EQ(told.size(), 3u);
   EXPECT_EQ(told[0].address, entrant.email);
   EXPECT_EQ(told[0].language, entrant.language);
   const std::string decisionReport = Json::parse(told[0].facts).value("report", "");
